@@ -2,10 +2,15 @@
 
 #include <algorithm>
 #include <atomic>
+#include <chrono>
 #include <condition_variable>
 #include <cstdlib>
 #include <mutex>
 #include <thread>
+
+#if defined(__x86_64__) || defined(__i386__)
+#include <immintrin.h>
+#endif
 
 namespace capyra {
 
@@ -24,16 +29,30 @@ int64_t StartThreshold() {
 
 std::atomic<int64_t> g_threshold{StartThreshold()};
 
+void CpuRelax() {
+#if defined(__x86_64__) || defined(__i386__)
+  _mm_pause();
+#else
+  std::this_thread::yield();
+#endif
+}
+
 // One helper thread, started on first use, serving one caller at a time. The rows are
 // cut into chunks that both threads take in turn, so the caller never waits for a
-// helper that the system has not scheduled yet: if the helper has not started when
-// the caller runs out of chunks, the task is withdrawn and the caller has done it all.
+// helper that the system has not scheduled yet: if the helper has not picked the task
+// up when the caller runs out of chunks, the task is withdrawn and the caller has done
+// it all.
+//
+// Overlay frames and captures come in bursts, and a thread that has gone to sleep takes
+// tens of microseconds to wake (more on virtual machines), so the helper keeps looking
+// for work for a short while after each task before it sleeps. The caller spins for the
+// helper's last chunk instead of sleeping, as a chunk is a small fraction of the task.
 class BandHelper {
  public:
   ~BandHelper() {
+    stop_.store(true);
     {
       std::lock_guard<std::mutex> lock(m_);
-      stop_ = true;
     }
     cv_.notify_all();
     if (thread_.joinable()) thread_.join();
@@ -42,21 +61,22 @@ class BandHelper {
   bool TryRun(const std::function<void(int32_t, int32_t)>& band, int32_t rows) {
     std::unique_lock<std::mutex> owner(caller_, std::try_to_lock);
     if (!owner.owns_lock() || !EnsureStarted()) return false;
-    {
-      std::lock_guard<std::mutex> lock(m_);
-      task_ = &band;
-      rows_ = rows;
-      chunks_ = std::min<int32_t>(rows, kChunks);
-      next_.store(0, std::memory_order_relaxed);
-      state_ = State::Posted;
+    task_ = &band;
+    rows_ = rows;
+    chunks_ = std::min<int32_t>(rows, kChunks);
+    next_.store(0, std::memory_order_relaxed);
+    // Sequentially consistent with the helper's announcement that it is going to sleep:
+    // either it sees the task, or this thread sees it asleep and wakes it.
+    state_.store(kPosted);
+    if (sleeping_.load()) {
+      { std::lock_guard<std::mutex> lock(m_); }
+      cv_.notify_one();
     }
-    cv_.notify_all();
     RunChunks();
-    std::unique_lock<std::mutex> lock(m_);
-    if (state_ == State::Posted) {
-      state_ = State::Idle;  // the helper never came: nothing of it is left to wait for
-    } else {
-      cv_.wait(lock, [&] { return state_ == State::Idle; });
+    int32_t expected = kPosted;
+    if (!state_.compare_exchange_strong(expected, kIdle)) {
+      // The helper took the task: it is finishing its last chunk.
+      while (state_.load(std::memory_order_acquire) != kIdle) CpuRelax();
     }
     task_ = nullptr;
     return true;
@@ -64,7 +84,8 @@ class BandHelper {
 
  private:
   static constexpr int32_t kChunks = 64;
-  enum class State { Idle, Posted, Running };
+  static constexpr int32_t kIdle = 0, kPosted = 1, kRunning = 2;
+  static constexpr std::chrono::microseconds kStayAwake{1000};
 
   void RunChunks() {
     for (;;) {
@@ -85,17 +106,44 @@ class BandHelper {
     return true;
   }
 
-  void Loop() {
+  // Claims a posted task; false when there is none.
+  bool Claim() {
+    int32_t expected = kPosted;
+    return state_.load(std::memory_order_relaxed) == kPosted &&
+           state_.compare_exchange_strong(expected, kRunning, std::memory_order_acquire);
+  }
+
+  bool AwaitTask() {
+    const auto until = std::chrono::steady_clock::now() + kStayAwake;
+    for (int spins = 1;; ++spins) {
+      if (stop_.load(std::memory_order_relaxed)) return false;
+      if (Claim()) return true;
+      if (spins % 256 == 0 && std::chrono::steady_clock::now() >= until) break;
+      CpuRelax();
+    }
     std::unique_lock<std::mutex> lock(m_);
+    sleeping_.store(true);
     for (;;) {
-      cv_.wait(lock, [&] { return stop_ || state_ == State::Posted; });
-      if (stop_) return;
-      state_ = State::Running;
-      lock.unlock();
+      if (stop_.load()) break;
+      if (state_.load() == kPosted) {
+        lock.unlock();
+        if (Claim()) {
+          sleeping_.store(false);
+          return true;
+        }
+        lock.lock();  // withdrawn by the caller meanwhile
+        continue;
+      }
+      cv_.wait(lock);
+    }
+    sleeping_.store(false);
+    return false;
+  }
+
+  void Loop() {
+    while (AwaitTask()) {
       RunChunks();
-      lock.lock();
-      state_ = State::Idle;
-      cv_.notify_all();
+      state_.store(kIdle, std::memory_order_release);
     }
   }
 
@@ -105,8 +153,9 @@ class BandHelper {
   const std::function<void(int32_t, int32_t)>* task_ = nullptr;
   int32_t rows_ = 0, chunks_ = 0;
   std::atomic<int32_t> next_{0};
-  State state_ = State::Idle;
-  bool stop_ = false;
+  std::atomic<int32_t> state_{kIdle};
+  std::atomic<bool> sleeping_{false};
+  std::atomic<bool> stop_{false};
   std::thread thread_;
 };
 

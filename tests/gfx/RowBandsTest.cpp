@@ -1,6 +1,7 @@
 #include <gtest/gtest.h>
 
 #include <atomic>
+#include <chrono>
 #include <thread>
 #include <vector>
 
@@ -61,6 +62,33 @@ TEST_F(RowBands, CallersOnSeveralThreadsAtOnceAllFinish) {
   }
   for (auto& c : callers) c.join();
   EXPECT_EQ(total.load(), 4 * 200 * 16);
+}
+
+// The helper dozes off after a while without work; a task posted after that must still
+// wake it. The caller's first chunk holds on until another thread has taken a chunk, so
+// a lost wake-up shows as a timeout instead of passing quietly on one thread.
+TEST_F(RowBands, HelperIsWokenAgainAfterSleeping) {
+  if (std::thread::hardware_concurrency() < 2) GTEST_SKIP() << "work is shared only on two or more cores";
+  SetRowBandThreshold(1);
+  for (int round = 0; round < 3; ++round) {
+    std::this_thread::sleep_for(std::chrono::milliseconds(20));
+    const auto caller = std::this_thread::get_id();
+    std::atomic<bool> helped{false};
+    std::atomic<int64_t> rowsDone{0};
+    bool waited = false;
+    ForRowBands(64, 1, [&](int32_t first, int32_t last) {
+      if (std::this_thread::get_id() != caller) {
+        helped.store(true);
+      } else if (!waited) {
+        waited = true;
+        const auto until = std::chrono::steady_clock::now() + std::chrono::seconds(5);
+        while (!helped.load() && std::chrono::steady_clock::now() < until) std::this_thread::yield();
+      }
+      rowsDone.fetch_add(last - first);
+    });
+    EXPECT_TRUE(helped.load()) << "round " << round;
+    EXPECT_EQ(rowsDone.load(), 64);
+  }
 }
 
 }  // namespace
