@@ -50,6 +50,16 @@ wait_for() {
   done
 }
 
+# wait_for_quietly SECONDS COMMAND...: like wait_for, but returns 1 instead of failing.
+wait_for_quietly() {
+  local end=$((SECONDS + $1))
+  shift
+  until "$@" >/dev/null 2>&1; do
+    [ "$SECONDS" -lt "$end" ] || return 1
+    sleep 0.1
+  done
+}
+
 start_x() {
   Xvfb -displayfd 3 -screen 0 "${SCREEN_SIZE}x24" -nolisten tcp -noreset 3>"$WORK/display" >"$WORK/xvfb.log" 2>&1 &
   PIDS+=($!)
