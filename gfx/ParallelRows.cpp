@@ -3,14 +3,14 @@
 #include "gfx/RowBands.h"
 
 #include <atomic>
-#include <exception>
 #include <thread>
 
 namespace capyra {
 
 namespace {
 std::atomic<bool> g_enabled{true};
-// Starting a thread costs tens of microseconds; below this many pixels it does not pay.
+// Handing work to the helper costs microseconds, waking it tens; below this much work
+// it does not pay.
 constexpr int64_t kThreadWorkThreshold = 200000;
 
 unsigned Cores() {
@@ -30,31 +30,10 @@ void ParallelRows(int32_t begin, int32_t end, int64_t work,
     body(begin, end, 0);
     return;
   }
-  const int32_t mid = begin + (end - begin) / 2;
-  std::exception_ptr helperError;
-  std::thread helper;
-  try {
-    helper = std::thread([&] {
-      try {
-        body(mid, end, 1);
-      } catch (...) {
-        helperError = std::current_exception();
-      }
-    });
-  } catch (...) {
-    // No thread available: do all of it here.
-    body(begin, end, 0);
-    return;
-  }
-  std::exception_ptr ownError;
-  try {
-    body(begin, mid, 0);
-  } catch (...) {
-    ownError = std::current_exception();
-  }
-  helper.join();
-  if (ownError) std::rethrow_exception(ownError);
-  if (helperError) std::rethrow_exception(helperError);
+  const bool shared = TryShareHalves(end - begin, [&](int32_t first, int32_t last, int32_t part) {
+    body(begin + first, begin + last, part);
+  });
+  if (!shared) body(begin, end, 0);
 }
 
 }  // namespace capyra

@@ -1,6 +1,6 @@
 #pragma once
-// Splits a row range between the calling thread and one helper thread when the work is
-// large enough to pay for starting a thread; each call is synchronous.
+// Splits a row range in two halves shared by the calling thread and the row-band helper
+// thread when the work is large enough to pay for it; each call is synchronous.
 #include <cstdint>
 #include <functional>
 

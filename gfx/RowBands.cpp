@@ -5,8 +5,10 @@
 #include <chrono>
 #include <condition_variable>
 #include <cstdlib>
+#include <exception>
 #include <mutex>
 #include <thread>
+#include <utility>
 
 #if defined(__x86_64__) || defined(__i386__)
 #include <immintrin.h>
@@ -15,6 +17,12 @@
 namespace capyra {
 
 namespace {
+
+using TChunkFn = std::function<void(int32_t first, int32_t last, int32_t chunk)>;
+
+// Chunks per shared task: enough that the caller is never left waiting long for the
+// helper's last one.
+constexpr int32_t kChunks = 64;
 
 // CAPYRA_ROW_BAND_PIXELS overrides the default threshold (0 keeps every operation on
 // the calling thread).
@@ -58,12 +66,16 @@ class BandHelper {
     if (thread_.joinable()) thread_.join();
   }
 
-  bool TryRun(const std::function<void(int32_t, int32_t)>& band, int32_t rows) {
+  // Runs chunk(first, last, index) over `chunks` equal chunks of [0, rows) on both
+  // threads; false, having run nothing, when another caller holds the helper or no thread
+  // can be started. An exception from a chunk is rethrown here once every chunk is done.
+  bool TryRun(const TChunkFn& chunk, int32_t rows, int32_t chunks) {
     std::unique_lock<std::mutex> owner(caller_, std::try_to_lock);
     if (!owner.owns_lock() || !EnsureStarted()) return false;
-    task_ = &band;
+    task_ = &chunk;
     rows_ = rows;
-    chunks_ = std::min<int32_t>(rows, kChunks);
+    chunks_ = std::min<int32_t>(rows, chunks);
+    error_ = nullptr;
     next_.store(0, std::memory_order_relaxed);
     // Sequentially consistent with the helper's announcement that it is going to sleep:
     // either it sees the task, or this thread sees it asleep and wakes it.
@@ -79,11 +91,11 @@ class BandHelper {
       while (state_.load(std::memory_order_acquire) != kIdle) CpuRelax();
     }
     task_ = nullptr;
+    if (error_) std::rethrow_exception(std::exchange(error_, nullptr));
     return true;
   }
 
  private:
-  static constexpr int32_t kChunks = 64;
   static constexpr int32_t kIdle = 0, kPosted = 1, kRunning = 2;
   static constexpr std::chrono::microseconds kStayAwake{1000};
 
@@ -92,7 +104,12 @@ class BandHelper {
       const int32_t c = next_.fetch_add(1, std::memory_order_relaxed);
       if (c >= chunks_) return;
       const int64_t first = int64_t{rows_} * c / chunks_, last = int64_t{rows_} * (c + 1) / chunks_;
-      (*task_)(static_cast<int32_t>(first), static_cast<int32_t>(last));
+      try {
+        (*task_)(static_cast<int32_t>(first), static_cast<int32_t>(last), c);
+      } catch (...) {
+        std::lock_guard<std::mutex> lock(errorLock_);
+        if (!error_) error_ = std::current_exception();
+      }
     }
   }
 
@@ -150,7 +167,9 @@ class BandHelper {
   std::mutex caller_;
   std::mutex m_;
   std::condition_variable cv_;
-  const std::function<void(int32_t, int32_t)>* task_ = nullptr;
+  const TChunkFn* task_ = nullptr;
+  std::mutex errorLock_;
+  std::exception_ptr error_;
   int32_t rows_ = 0, chunks_ = 0;
   std::atomic<int32_t> next_{0};
   std::atomic<int32_t> state_{kIdle};
@@ -175,9 +194,15 @@ void ForRowBands(int32_t rows, int64_t rowPixels, const std::function<void(int32
   if (rows <= 0) return;
   const int64_t threshold = g_threshold.load(std::memory_order_relaxed);
   if (rows >= 2 && threshold > 0 && TwoCores() && int64_t{rows} * rowPixels >= threshold) {
-    if (Helper().TryRun(band, rows)) return;
+    const TChunkFn chunk = [&band](int32_t first, int32_t last, int32_t) { band(first, last); };
+    if (Helper().TryRun(chunk, rows, kChunks)) return;
   }
   band(0, rows);
+}
+
+bool TryShareHalves(int32_t rows, const std::function<void(int32_t, int32_t, int32_t)>& half) {
+  if (rows < 2 || !TwoCores()) return false;
+  return Helper().TryRun(half, rows, 2);
 }
 
 void SetRowBandThreshold(int64_t pixels) { g_threshold.store(pixels, std::memory_order_relaxed); }

@@ -12,6 +12,13 @@ namespace capyra {
 // are done. band must only touch its own rows.
 void ForRowBands(int32_t rows, int64_t rowPixels, const std::function<void(int32_t first, int32_t last)>& band);
 
+// Calls half(first, last, index) for [0, rows / 2) with index 0 and [rows / 2, rows) with
+// index 1, on the helper thread and the calling thread at once where it can; returns
+// false, having called nothing, when the helper is taken or there is only one core. The
+// halves may run in either order or together. An exception from either half is rethrown
+// after both have run.
+bool TryShareHalves(int32_t rows, const std::function<void(int32_t first, int32_t last, int32_t index)>& half);
+
 // Pixels from which work is shared (half a megapixel, or the environment variable
 // CAPYRA_ROW_BAND_PIXELS); 0 never shares. Tests lower it to run the split on small pictures.
 void SetRowBandThreshold(int64_t pixels);

@@ -1,7 +1,10 @@
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <atomic>
 #include <chrono>
+#include <mutex>
+#include <stdexcept>
 #include <thread>
 #include <vector>
 
@@ -89,6 +92,40 @@ TEST_F(RowBands, HelperIsWokenAgainAfterSleeping) {
     EXPECT_TRUE(helped.load()) << "round " << round;
     EXPECT_EQ(rowsDone.load(), 64);
   }
+}
+
+TEST_F(RowBands, HalvesAreSplitAtTheMiddleWithTheirIndex) {
+  if (std::thread::hardware_concurrency() < 2) GTEST_SKIP() << "halves are shared only on two or more cores";
+  for (int32_t rows : {2, 3, 7, 1080}) {
+    std::mutex m;
+    std::vector<std::vector<int32_t>> calls;
+    ASSERT_TRUE(TryShareHalves(rows, [&](int32_t first, int32_t last, int32_t index) {
+      std::lock_guard<std::mutex> lock(m);
+      calls.push_back({first, last, index});
+    }));
+    std::sort(calls.begin(), calls.end(), [](const auto& a, const auto& b) { return a[2] < b[2]; });
+    const std::vector<std::vector<int32_t>> expected{{0, rows / 2, 0}, {rows / 2, rows, 1}};
+    EXPECT_EQ(calls, expected) << rows << " rows";
+  }
+  EXPECT_FALSE(TryShareHalves(1, [](int32_t, int32_t, int32_t) { FAIL() << "one row is not split"; }));
+}
+
+// A half that throws must not leave the other half running on freed state, and the
+// helper must serve the next caller.
+TEST_F(RowBands, AnExceptionFromAHalfReachesTheCallerAfterBothRan) {
+  if (std::thread::hardware_concurrency() < 2) GTEST_SKIP() << "halves are shared only on two or more cores";
+  for (int32_t thrower : {0, 1}) {
+    std::atomic<int> ran{0};
+    EXPECT_THROW(TryShareHalves(100,
+                                [&](int32_t, int32_t, int32_t index) {
+                                  ran.fetch_add(1);
+                                  if (index == thrower) throw std::runtime_error("half failed");
+                                }),
+                 std::runtime_error);
+    EXPECT_EQ(ran.load(), 2);
+  }
+  SetRowBandThreshold(1);
+  ExpectEachRowOnce(500, 10);
 }
 
 }  // namespace
