@@ -51,11 +51,7 @@ const TBoxKernels& BoxKernelsFor(TSimdPath path) {
 #if defined(__x86_64__) || defined(__i386__)
   static const TBoxKernels sse2{ColumnUpdateSse2, WindowMeansSse2};
   static const TBoxKernels avx2{ColumnUpdateAvx2, WindowMeansAvx2};
-  switch (path) {
-    case TSimdPath::Avx2: return avx2;
-    case TSimdPath::Sse2: return sse2;
-    default: return scalar;
-  }
+  return PickForPath(path, scalar, sse2, avx2);
 #else
   (void)path;
   return scalar;

@@ -4,52 +4,13 @@
 #include <cstring>
 
 #include "gfx/Prims.h"
+#include "gfx/VectorSse2.h"
 
 namespace capyra {
 
 namespace {
 
-struct V {
-  using R = __m128i;
-  static constexpr int kBytes = 16;
-  static R Load(const void* p) { return _mm_loadu_si128(static_cast<const __m128i*>(p)); }
-  static void Store(void* p, R v) { _mm_storeu_si128(static_cast<__m128i*>(p), v); }
-  static R Zero() { return _mm_setzero_si128(); }
-  static R Set1x32(uint32_t v) { return _mm_set1_epi32(static_cast<int>(v)); }
-  static R Set1x16(uint16_t v) { return _mm_set1_epi16(static_cast<short>(v)); }
-  static R Set4x16(const uint16_t w[4]) {
-    return _mm_setr_epi16(static_cast<short>(w[0]), static_cast<short>(w[1]), static_cast<short>(w[2]),
-                          static_cast<short>(w[3]), static_cast<short>(w[0]), static_cast<short>(w[1]),
-                          static_cast<short>(w[2]), static_cast<short>(w[3]));
-  }
-  static R UnpackLo8(R a, R b) { return _mm_unpacklo_epi8(a, b); }
-  static R UnpackHi8(R a, R b) { return _mm_unpackhi_epi8(a, b); }
-  static R Pack16(R a, R b) { return _mm_packus_epi16(a, b); }
-  static R Mul16(R a, R b) { return _mm_mullo_epi16(a, b); }
-  static R MulHi16(R a, R b) { return _mm_mulhi_epu16(a, b); }
-  static R Add16(R a, R b) { return _mm_add_epi16(a, b); }
-  static R Sub16(R a, R b) { return _mm_sub_epi16(a, b); }
-  static R Add8(R a, R b) { return _mm_add_epi8(a, b); }
-  template <int n>
-  static R Shr16(R a) {
-    return _mm_srli_epi16(a, n);
-  }
-  template <int n>
-  static R Shl16(R a) {
-    return _mm_slli_epi16(a, n);
-  }
-  static R Shr16Var(R a, int n) { return _mm_srl_epi16(a, _mm_cvtsi32_si128(n)); }
-  static R Or(R a, R b) { return _mm_or_si128(a, b); }
-  static R And(R a, R b) { return _mm_and_si128(a, b); }
-  static R AndNot(R a, R b) { return _mm_andnot_si128(a, b); }
-  static R AddSat8(R a, R b) { return _mm_adds_epu8(a, b); }
-  static R SubSat8(R a, R b) { return _mm_subs_epu8(a, b); }
-  static R SubSat16(R a, R b) { return _mm_subs_epu16(a, b); }
-  static R Min16(R a, R b) { return _mm_min_epi16(a, b); }
-  static R AlphaLanes16(R a) { return _mm_shufflehi_epi16(_mm_shufflelo_epi16(a, 0xFF), 0xFF); }
-  static bool AllZero(R a) { return _mm_movemask_epi8(_mm_cmpeq_epi8(a, _mm_setzero_si128())) == 0xFFFF; }
-  static bool AllEqual32(R a, R b) { return _mm_movemask_epi8(_mm_cmpeq_epi32(a, b)) == 0xFFFF; }
-};
+using V = TVecSse2;
 
 #include "gfx/PrimsVector.inl"
 

@@ -47,11 +47,7 @@ const TResizeKernels& ResizeKernelsFor(TSimdPath path) {
 #if defined(__x86_64__) || defined(__i386__)
   static const TResizeKernels sse2{HorizontalRowSse2, VerticalRowSse2, NearestRowScalar};
   static const TResizeKernels avx2{HorizontalRowAvx2, VerticalRowAvx2, NearestRowAvx2};
-  switch (path) {
-    case TSimdPath::Avx2: return avx2;
-    case TSimdPath::Sse2: return sse2;
-    default: return scalar;
-  }
+  return PickForPath(path, scalar, sse2, avx2);
 #else
   (void)path;
   return scalar;

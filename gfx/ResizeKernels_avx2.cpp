@@ -2,8 +2,10 @@
 #include <immintrin.h>
 
 #include <cstring>
+#include <vector>
 
 #include "gfx/ResizeKernels.h"
+#include "gfx/VectorAvx2.h"
 
 namespace capyra {
 
@@ -18,6 +20,8 @@ inline int64_t Load64(const void* p) {
   std::memcpy(&v, p, 8);
   return v;
 }
+
+#include "gfx/ResizeVector.inl"
 }  // namespace
 
 void HorizontalRowAvx2(const uint8_t* seg, int32_t segStart, int32_t channels, const TAxisTaps& t, int16_t* out) {
@@ -138,42 +142,7 @@ void NearestRowAvx2(const uint8_t* row, const int32_t* offsets, int32_t count, i
 }
 
 void VerticalRowAvx2(const int16_t* const* rows, const int16_t* weights, int32_t taps, int32_t n, uint8_t* out) {
-  const __m256i bias = _mm256_set1_epi32(1 << 19);
-  const __m256i zero = _mm256_setzero_si256();
-  int32_t i = 0;
-  for (; i + 32 <= n; i += 32) {
-    __m256i a0 = bias, a1 = bias, a2 = bias, a3 = bias;
-    int32_t k = 0;
-    for (; k + 2 <= taps; k += 2) {
-      const __m256i ww = _mm256_set1_epi32(Load32(weights + k));
-      const __m256i r0 = _mm256_loadu_si256(reinterpret_cast<const __m256i*>(rows[k] + i));
-      const __m256i r1 = _mm256_loadu_si256(reinterpret_cast<const __m256i*>(rows[k + 1] + i));
-      const __m256i s0 = _mm256_loadu_si256(reinterpret_cast<const __m256i*>(rows[k] + i + 16));
-      const __m256i s1 = _mm256_loadu_si256(reinterpret_cast<const __m256i*>(rows[k + 1] + i + 16));
-      a0 = _mm256_add_epi32(a0, _mm256_madd_epi16(_mm256_unpacklo_epi16(r0, r1), ww));
-      a1 = _mm256_add_epi32(a1, _mm256_madd_epi16(_mm256_unpackhi_epi16(r0, r1), ww));
-      a2 = _mm256_add_epi32(a2, _mm256_madd_epi16(_mm256_unpacklo_epi16(s0, s1), ww));
-      a3 = _mm256_add_epi32(a3, _mm256_madd_epi16(_mm256_unpackhi_epi16(s0, s1), ww));
-    }
-    if (k < taps) {
-      const __m256i ww = _mm256_set1_epi32(static_cast<uint16_t>(weights[k]));
-      const __m256i r0 = _mm256_loadu_si256(reinterpret_cast<const __m256i*>(rows[k] + i));
-      const __m256i s0 = _mm256_loadu_si256(reinterpret_cast<const __m256i*>(rows[k] + i + 16));
-      a0 = _mm256_add_epi32(a0, _mm256_madd_epi16(_mm256_unpacklo_epi16(r0, zero), ww));
-      a1 = _mm256_add_epi32(a1, _mm256_madd_epi16(_mm256_unpackhi_epi16(r0, zero), ww));
-      a2 = _mm256_add_epi32(a2, _mm256_madd_epi16(_mm256_unpacklo_epi16(s0, zero), ww));
-      a3 = _mm256_add_epi32(a3, _mm256_madd_epi16(_mm256_unpackhi_epi16(s0, zero), ww));
-    }
-    const __m256i lo = _mm256_packs_epi32(_mm256_srai_epi32(a0, 20), _mm256_srai_epi32(a1, 20));
-    const __m256i hi = _mm256_packs_epi32(_mm256_srai_epi32(a2, 20), _mm256_srai_epi32(a3, 20));
-    const __m256i bytes = _mm256_permute4x64_epi64(_mm256_packus_epi16(lo, hi), 0xD8);
-    _mm256_storeu_si256(reinterpret_cast<__m256i*>(out + i), bytes);
-  }
-  if (i < n) {
-    std::vector<const int16_t*> rest(static_cast<size_t>(taps));
-    for (int32_t k = 0; k < taps; ++k) rest[k] = rows[k] + i;
-    VerticalRowSse2(rest.data(), weights, taps, n - i, out + i);
-  }
+  VerticalRowVec<TVecAvx2>(rows, weights, taps, n, out, VerticalRowSse2);
 }
 
 }  // namespace capyra

@@ -16,4 +16,14 @@ TSimdPath BestSimdPath();
 // kernels alike; returns the path now active. Call while no drawing runs.
 TSimdPath ForceSimdPath(TSimdPath path);
 
+// The one of three kernel tables that serves `path`.
+template <class T>
+const T& PickForPath(TSimdPath path, const T& scalar, const T& sse2, const T& avx2) {
+  switch (path) {
+    case TSimdPath::Avx2: return avx2;
+    case TSimdPath::Sse2: return sse2;
+    default: return scalar;
+  }
+}
+
 }  // namespace capyra

@@ -95,7 +95,7 @@ TEST(TgaRead, RunLengthMatchesUncompressed) {
   EXPECT_EQ(a.GetPixel(1, 0), 0x80070809u);
 
   // Data that ends early leaves the rest cleared.
-  rle.resize(rle.size() - 6);
+  rle.erase(rle.end() - 6, rle.end());
   ASSERT_TRUE(ReadTgaBytes(a, rle));
   EXPECT_EQ(a.GetPixel(1, 0), 0u);
   EXPECT_EQ(a.GetPixel(0, 1), 0xFF030201u);
