@@ -1,6 +1,9 @@
 // The committed mascot strip: the right size and kind, premultiplied after loading, and
-// a picture that enters from the right edge rather than an empty or solid frame.
+// a picture that enters from the right rather than an empty or solid frame, and that
+// fades out towards its right and bottom edges instead of ending in a hard cut.
 #include <gtest/gtest.h>
+
+#include <algorithm>
 
 #include "gfx/BitmapFiles.h"
 #include "gfx/BmpLists.h"
@@ -18,7 +21,7 @@ TEST(MascotStrip, LoadsAsOne183By224PremultipliedFrame) {
   EXPECT_EQ(list.DefaultWidth, 183);
   EXPECT_EQ(list.DefaultHeight, 224);
 
-  int opaque = 0, clear = 0, partial = 0, rightEdge = 0;
+  int opaque = 0, clear = 0, partial = 0, nearRight = 0, edgeAlpha = 0;
   for (int y = 0; y < strip.Height(); ++y) {
     const uint8_t* row = strip.ScanLine(y);
     for (int x = 0; x < strip.Width(); ++x) {
@@ -29,7 +32,8 @@ TEST(MascotStrip, LoadsAsOne183By224PremultipliedFrame) {
       opaque += p[3] == 255;
       clear += p[3] == 0;
       partial += p[3] > 0 && p[3] < 255;
-      if (x == strip.Width() - 1) rightEdge += p[3] == 255;
+      if (x == strip.Width() - 40) nearRight += p[3] == 255;
+      if (x == strip.Width() - 1 || y == 0 || y == strip.Height() - 1) edgeAlpha = std::max<int>(edgeAlpha, p[3]);
     }
   }
   const int total = strip.Width() * strip.Height();
@@ -37,8 +41,10 @@ TEST(MascotStrip, LoadsAsOne183By224PremultipliedFrame) {
   EXPECT_GT(opaque, total / 4);
   EXPECT_GT(clear, total / 5);
   EXPECT_GT(partial, 500);
-  // It peeks in from the right: the figure is cut by the right edge.
-  EXPECT_GT(rightEdge, strip.Height() / 2);
+  // It comes in from the right: the figure fills the frame near the right edge...
+  EXPECT_GT(nearRight, strip.Height() / 2);
+  // ...and shows no hard cut where the frame ends, shown a little way in from the screen edge.
+  EXPECT_LT(edgeAlpha, 40);
   EXPECT_EQ(strip.GetPixel(0, 0) >> 24, 0u);
 }
 

@@ -97,6 +97,26 @@ const TRgb kFurLight{214, 160, 104};  // lit fur
 const TRgb kSnout{96, 62, 40};
 const TRgb kEye{30, 20, 14};
 
+// The overlay shows the picture a little way in from the screen edge, so the figure
+// must not end in a hard cut: the right and bottom edges fade out smoothly. Scaling all
+// four premultiplied channels alike keeps the pixels valid.
+void FadeCutEdges(TDIBmp& out, int rightWidth, int bottomHeight) {
+  auto ramp = [](int distance, int width) {
+    if (distance >= width) return 1.0;
+    const double t = (distance + 0.5) / width;
+    return t * t * (3 - 2 * t);
+  };
+  for (int y = 0; y < out.Height(); ++y) {
+    const double fy = ramp(out.Height() - 1 - y, bottomHeight);
+    uint8_t* row = out.ScanLine(y);
+    for (int x = 0; x < out.Width(); ++x) {
+      const double f = fy * ramp(out.Width() - 1 - x, rightWidth);
+      if (f >= 1.0) continue;
+      for (int c = 0; c < 4; ++c) row[4 * x + c] = static_cast<uint8_t>(std::lround(row[4 * x + c] * f));
+    }
+  }
+}
+
 }  // namespace
 
 void DrawMascot(TDIBmp& out) {
@@ -189,6 +209,8 @@ void DrawMascot(TDIBmp& out) {
   Fill(g, leaf, {88, 160, 60});
   Outline(g, leaf, {40, 90, 30}, 1.6);
   Curve(g, {111, 31}, {112, 28}, {113, 26}, {115, 25}, {90, 60, 20}, 2.0);
+
+  FadeCutEdges(out, 30, 22);
 }
 
 }  // namespace capyra
