@@ -87,8 +87,15 @@ class BandHelper {
     RunChunks();
     int32_t expected = kPosted;
     if (!state_.compare_exchange_strong(expected, kIdle)) {
-      // The helper took the task: it is finishing its last chunk.
-      while (state_.load(std::memory_order_acquire) != kIdle) CpuRelax();
+      // The helper took the task and is finishing its last chunk. Should it have been
+      // preempted, stop spinning after a while and give the processor up instead.
+      for (int spins = 0; state_.load(std::memory_order_acquire) != kIdle; ++spins) {
+        if (spins < kCallerSpins) {
+          CpuRelax();
+        } else {
+          std::this_thread::yield();
+        }
+      }
     }
     task_ = nullptr;
     if (error_) std::rethrow_exception(std::exchange(error_, nullptr));
@@ -98,6 +105,9 @@ class BandHelper {
  private:
   static constexpr int32_t kIdle = 0, kPosted = 1, kRunning = 2;
   static constexpr std::chrono::microseconds kStayAwake{1000};
+  // Pauses (tens of nanoseconds each) the caller spends waiting for the helper's last
+  // chunk before it yields instead.
+  static constexpr int kCallerSpins = 4096;
 
   void RunChunks() {
     for (;;) {
