@@ -9,7 +9,6 @@
 #include <QTimer>
 #include <QBackingStore>
 #include <cstring>
-#include <thread>
 
 #include "app/Artwork.h"
 #include "app/ProgramGlobals.h"
@@ -19,6 +18,7 @@
 #include "gfx/BitmapFiles.h"
 #include "gfx/PixelOps.h"
 #include "gfx/Prims.h"
+#include "gfx/RowBands.h"
 #include "platform/Trace.h"
 #include "platform/XCatchHost.h"
 #include "platform/XConnection.h"
@@ -302,16 +302,16 @@ void TInputForm::paintEvent(QPaintEvent* e) {
     if (store && static_cast<int64_t>(c.Width()) * c.Height() >= kBandedPaintArea) {
       uchar* bits = store->bits();
       const qsizetype stride = store->bytesPerLine();
-      const int32_t mid = c.Top + c.Height() / 2;
-      auto band = [&](TRect b) {
+      auto band = [&](int32_t first, int32_t last, int32_t) {
+        const TRect b{c.Left, c.Top + first, c.Right, c.Top + last};
         // Only the mascot's rows read the layer here (see ComposeRows).
         const TRect mascotRows = Intersect(b, TRect{b.Left, State->MascotRect.Top, b.Right, State->MascotRect.Bottom});
         if (!mascotRows.IsEmpty()) PrepareLayerBand(mascotRows, mascotAlpha);
         ComposeRows(bits, stride, b, mascotAlpha);
       };
-      std::thread lower(band, TRect{c.Left, mid, c.Right, c.Bottom});
-      band(TRect{c.Left, c.Top, c.Right, mid});
-      lower.join();
+      // The halves go to the pixel operations' helper thread and this one; should the
+      // helper be busy, this thread builds both.
+      if (!TryShareHalves(c.Height(), band)) band(0, c.Height(), 0);
       continue;
     }
     if (!painter) painter = std::make_unique<QPainter>(this);
