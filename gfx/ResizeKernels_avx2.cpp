@@ -10,18 +10,13 @@
 namespace capyra {
 
 namespace {
-inline int32_t Load32(const void* p) {
-  int32_t v;
-  std::memcpy(&v, p, 4);
-  return v;
-}
+#include "gfx/ResizeVector.inl"
+
 inline int64_t Load64(const void* p) {
   int64_t v;
   std::memcpy(&v, p, 8);
   return v;
 }
-
-#include "gfx/ResizeVector.inl"
 }  // namespace
 
 void HorizontalRowAvx2(const uint8_t* seg, int32_t segStart, int32_t channels, const TAxisTaps& t, int16_t* out) {

@@ -10,12 +10,6 @@
 namespace capyra {
 
 namespace {
-inline int32_t Load32(const void* p) {
-  int32_t v;
-  std::memcpy(&v, p, 4);
-  return v;
-}
-
 #include "gfx/ResizeVector.inl"
 }  // namespace
 

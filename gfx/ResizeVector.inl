@@ -3,6 +3,13 @@
 // an unnamed namespace. Sixteen-bit intermediate rows are weighted two taps at a time
 // with a multiply-add; the sum carries 20 fraction bits and rounds half up.
 
+// Four bytes from any address, as one 32-bit value (a pair of 16-bit weights or a pixel).
+inline int32_t Load32(const void* p) {
+  int32_t v;
+  std::memcpy(&v, p, 4);
+  return v;
+}
+
 template <class V, class Tail>
 void VerticalRowVec(const int16_t* const* rows, const int16_t* weights, int32_t taps, int32_t n, uint8_t* out,
                     Tail tail) {
@@ -22,10 +29,8 @@ void VerticalRowVec(const int16_t* const* rows, const int16_t* weights, int32_t 
     };
     int32_t k = 0;
     for (; k + 2 <= taps; k += 2) {
-      uint32_t pair;
-      std::memcpy(&pair, weights + k, 4);
       accumulate(load(rows[k] + i), load(rows[k + 1] + i), load(rows[k] + i + kLanes), load(rows[k + 1] + i + kLanes),
-                 V::Set1x32(pair));
+                 V::Set1x32(static_cast<uint32_t>(Load32(weights + k))));
     }
     if (k < taps) {
       accumulate(load(rows[k] + i), zero, load(rows[k] + i + kLanes), zero, V::Set1x32(static_cast<uint16_t>(weights[k])));
