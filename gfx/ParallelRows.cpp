@@ -3,7 +3,6 @@
 #include "gfx/RowBands.h"
 
 #include <atomic>
-#include <thread>
 
 namespace capyra {
 
@@ -12,11 +11,6 @@ std::atomic<bool> g_enabled{true};
 // Handing work to the helper costs microseconds, waking it tens; below this much work
 // it does not pay.
 constexpr int64_t kThreadWorkThreshold = 200000;
-
-unsigned Cores() {
-  static const unsigned n = std::thread::hardware_concurrency();
-  return n;
-}
 }  // namespace
 
 bool SetRowThreadsEnabled(bool enabled) { return g_enabled.exchange(enabled); }
@@ -24,16 +18,11 @@ bool SetRowThreadsEnabled(bool enabled) { return g_enabled.exchange(enabled); }
 void ParallelRows(int32_t begin, int32_t end, int64_t work,
                   const std::function<void(int32_t, int32_t, int32_t)>& body) {
   if (end <= begin) return;
-  // Row sharing switched off for the pixel operations (threshold 0) is off here too.
-  if (!g_enabled.load(std::memory_order_relaxed) || RowBandThreshold() == 0 || work < kThreadWorkThreshold ||
-      Cores() < 2 || end - begin < 2) {
-    body(begin, end, 0);
-    return;
-  }
-  const bool shared = TryShareHalves(end - begin, [&](int32_t first, int32_t last, int32_t part) {
-    body(begin + first, begin + last, part);
-  });
-  if (!shared) body(begin, end, 0);
+  // Row sharing switched off for the pixel operations (threshold 0) is off here too. One
+  // row, or one core, leaves nothing to share: TryShareHalves declines those.
+  const bool wanted = g_enabled.load(std::memory_order_relaxed) && RowBandThreshold() != 0 && work >= kThreadWorkThreshold;
+  const auto half = [&](int32_t first, int32_t last, int32_t part) { body(begin + first, begin + last, part); };
+  if (!wanted || !TryShareHalves(end - begin, half)) body(begin, end, 0);
 }
 
 }  // namespace capyra
