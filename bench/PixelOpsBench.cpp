@@ -7,7 +7,7 @@
 
 #include "bench/BenchImages.h"
 #include "gfx/ColorHelpers.h"
-#include "gfx/PixelOps.h"
+#include "gfx/ops/PixelOps.h"
 
 #ifdef CAPYRA_BENCH_PIXMAN
 #include <pixman.h>

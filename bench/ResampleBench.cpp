@@ -6,9 +6,9 @@
 #include <vector>
 
 #include "bench/BenchImages.h"
-#include "gfx/BoxFilter.h"
-#include "gfx/Resample.h"
-#include "gfx/Warp.h"
+#include "gfx/ops/BoxFilter.h"
+#include "gfx/ops/Resample.h"
+#include "gfx/ops/Warp.h"
 
 #ifdef CAPYRA_BENCH_OPENCV
 #include <opencv2/imgproc.hpp>

@@ -1,6 +1,6 @@
 #include "capture/OverlayLayer.h"
 
-#include "gfx/PixelOps.h"
+#include "gfx/ops/PixelOps.h"
 
 namespace capyra {
 

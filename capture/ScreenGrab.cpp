@@ -2,7 +2,7 @@
 
 #include <cstring>
 
-#include "gfx/PixelOps.h"
+#include "gfx/ops/PixelOps.h"
 
 namespace capyra {
 

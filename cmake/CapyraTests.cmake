@@ -1,7 +1,7 @@
 find_package(GTest REQUIRED)
 include(GoogleTest)
 
-# One test program per folder under tests/ (tests/gfx -> capyra_tests_gfx).
+# One test program per folder under tests/ (tests/gfx and its subfolders -> capyra_tests_gfx).
 file(GLOB test_dirs LIST_DIRECTORIES true CONFIGURE_DEPENDS ${CMAKE_SOURCE_DIR}/tests/*)
 foreach(dir IN LISTS test_dirs)
   if(NOT IS_DIRECTORY ${dir})
@@ -11,7 +11,7 @@ foreach(dir IN LISTS test_dirs)
   if(name STREQUAL "e2e" OR name STREQUAL "fixtures" OR name STREQUAL "fuzz")
     continue()
   endif()
-  file(GLOB test_sources CONFIGURE_DEPENDS ${dir}/*.cpp)
+  file(GLOB_RECURSE test_sources CONFIGURE_DEPENDS ${dir}/*.cpp)
   if(NOT test_sources)
     continue()
   endif()

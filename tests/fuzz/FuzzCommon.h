@@ -6,7 +6,7 @@
 #include <cstring>
 
 #include "gfx/DIBmp.h"
-#include "gfx/PackedDIB.h"
+#include "gfx/files/PackedDIB.h"
 
 namespace capyra::fuzz {
 

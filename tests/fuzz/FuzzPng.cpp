@@ -1,5 +1,5 @@
 // PNG files through libpng.
-#include "gfx/PngFile.h"
+#include "gfx/files/PngFile.h"
 #include "tests/fuzz/FuzzCommon.h"
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {

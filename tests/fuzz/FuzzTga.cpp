@@ -1,5 +1,5 @@
 // TGA files.
-#include "gfx/TgaFile.h"
+#include "gfx/files/TgaFile.h"
 #include "tests/fuzz/FuzzCommon.h"
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {

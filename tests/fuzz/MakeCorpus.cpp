@@ -8,10 +8,10 @@
 #include <string>
 #include <vector>
 
-#include "gfx/FileStream.h"
-#include "gfx/PackedDIB.h"
-#include "gfx/PngFile.h"
-#include "gfx/TgaFile.h"
+#include "gfx/files/FileStream.h"
+#include "gfx/files/PackedDIB.h"
+#include "gfx/files/PngFile.h"
+#include "gfx/files/TgaFile.h"
 
 using namespace capyra;
 

@@ -11,8 +11,8 @@
 #include <vector>
 
 #include "gfx/DIBmp.h"
-#include "gfx/Prims.h"
-#include "gfx/RowBands.h"
+#include "gfx/kernels/Prims.h"
+#include "gfx/kernels/RowBands.h"
 
 namespace capyra::testing_support {
 

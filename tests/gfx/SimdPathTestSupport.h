@@ -3,7 +3,7 @@
 // that this processor has, and restores the path that was active before.
 #include <gtest/gtest.h>
 
-#include "gfx/SimdPath.h"
+#include "gfx/kernels/SimdPath.h"
 
 namespace capyra::testing_support {
 

@@ -5,8 +5,8 @@
 
 #include <algorithm>
 
-#include "gfx/BitmapFiles.h"
-#include "gfx/BmpLists.h"
+#include "gfx/files/BitmapFiles.h"
+#include "gfx/ops/BmpLists.h"
 
 namespace capyra {
 namespace {

@@ -7,7 +7,7 @@
 #include <string>
 #include <vector>
 
-#include "gfx/PixelOps.h"
+#include "gfx/ops/PixelOps.h"
 #include "tools/mascot/MascotArt.h"
 
 using namespace capyra;

@@ -3,7 +3,7 @@
 #include <cmath>
 #include <vector>
 
-#include "gfx/Agg2D.h"
+#include "gfx/vector/Agg2D.h"
 
 namespace capyra {
 

@@ -1,0 +1,20 @@
+#pragma once
+// Perspective warp of a quadrilateral of one bitmap onto a quadrilateral of another.
+#include <cstdint>
+
+#include "gfx/DIBmp.h"
+#include "gfx/kernels/InterpolationCodes.h"
+
+namespace capyra {
+
+// Maps the quadrilateral srcQuad (corners in source pixels; pixel i covers [i, i + 1))
+// of src onto dstQuad of dest by the perspective transform the two quadrilaterals define
+// (corner k onto corner k). A destination pixel is written when its centre lies inside
+// dstQuad and inside destRect (and dest) and the source point it maps to lies inside
+// srcRect; only pixels of srcRect are read (edge pixels repeat for the outer taps).
+// Interp: nearest, linear or cubic (others sample as cubic). 24- and 32-bit bitmaps of
+// equal bit count; degenerate quadrilaterals draw nothing.
+void WarpQuad(const TDIB& src, TDIB& dest, TRect srcRect, uint32_t interp, const TPointF dstQuad[4],
+              const TPointF srcQuad[4], TRect destRect);
+
+}  // namespace capyra
