@@ -309,9 +309,9 @@ void TInputForm::paintEvent(QPaintEvent* e) {
         if (!mascotRows.IsEmpty()) PrepareLayerBand(mascotRows, mascotAlpha);
         ComposeRows(bits, stride, b, mascotAlpha);
       };
-      // The halves go to the pixel operations' helper thread and this one; should the
+      // The halves go to the row scheduler's helper thread and this one; should the
       // helper be busy, this thread builds both.
-      if (!TryShareHalves(c.Height(), band)) band(0, c.Height(), 0);
+      ForRowHalves(c.Height(), int64_t{c.Width()} * c.Height(), band);
       continue;
     }
     if (!painter) painter = std::make_unique<QPainter>(this);

@@ -10,8 +10,8 @@
 #include <cstdlib>
 #include <cstring>
 #include <memory>
-#include <thread>
 
+#include "gfx/kernels/RowBands.h"
 #include "platform/XConnection.h"
 
 namespace capyra {
@@ -45,11 +45,7 @@ void CopyRows(const uint8_t* src, int32_t srcStride, int32_t width, int32_t heig
                   static_cast<size_t>(width) * 4);
     }
   };
-  // A whole screen is copied by two threads, half each.
-  if (static_cast<int64_t>(width) * height < 512 * 512) return rows(0, height);
-  std::thread lower(rows, height / 2, height);
-  rows(0, height / 2);
-  lower.join();
+  ForRowBands(height, int64_t{width} * height, rows);
 }
 }  // namespace
 

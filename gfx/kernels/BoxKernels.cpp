@@ -47,15 +47,10 @@ void WindowMeansScalar(const uint16_t* col, int32_t n, int32_t step, int32_t tap
 }
 
 const TBoxKernels& BoxKernelsFor(TSimdPath path) {
-  static const TBoxKernels scalar{ColumnUpdateScalar, WindowMeansScalar};
-#if defined(__x86_64__) || defined(__i386__)
-  static const TBoxKernels sse2{ColumnUpdateSse2, WindowMeansSse2};
-  static const TBoxKernels avx2{ColumnUpdateAvx2, WindowMeansAvx2};
+  static const TBoxKernels scalar{.ColumnUpdate = ColumnUpdateScalar, .WindowMeans = WindowMeansScalar};
+  static const TBoxKernels sse2{.ColumnUpdate = ColumnUpdateSse2, .WindowMeans = WindowMeansSse2};
+  static const TBoxKernels avx2{.ColumnUpdate = ColumnUpdateAvx2, .WindowMeans = WindowMeansAvx2};
   return PickForPath(path, scalar, sse2, avx2);
-#else
-  (void)path;
-  return scalar;
-#endif
 }
 
 }  // namespace capyra

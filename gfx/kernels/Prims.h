@@ -3,11 +3,13 @@
 // bit counts, fills, constant-alpha composition, premultiplication, saturated
 // arithmetic with constants). Every kernel exists as a portable scalar version, which is
 // the reference, and as SSE2 and AVX2 versions that agree with it bit for bit. The
-// fastest path the processor supports is chosen once; tests may force a path.
+// path is chosen by the one switch of gfx/kernels/SimdPath.h.
 //
 // Counts are in pixels unless a kernel says bytes. Rows need no alignment. No kernel
 // keeps state; all may run on any thread.
 #include <cstdint>
+
+#include "gfx/kernels/SimdPath.h"
 
 namespace capyra {
 
@@ -41,23 +43,14 @@ struct TPrimsKernels {
   void (*ComposeBytes)(const uint8_t* src, uint8_t* dst, int32_t count, int32_t alpha);
 };
 
-enum class TPrimsPath : int32_t { Scalar, SSE2, AVX2 };
-
-// The kernels of the chosen path: the widest the processor runs, unless the
-// environment variable CAPYRA_PRIMS names another ("scalar", "sse2", "avx2").
+// The kernels of the active path (gfx/kernels/SimdPath.h).
 const TPrimsKernels& Prims();
 // The kernels of one path (the scalar ones when the path is not available here).
-const TPrimsKernels& PrimsFor(TPrimsPath path);
-bool PrimsPathAvailable(TPrimsPath path);
-TPrimsPath ActivePrimsPath();
-// Forces a path (tests, benchmarks); an unavailable path falls back to the best one.
-// Not thread-safe: call while no pixel operation runs.
-void SetPrimsPath(TPrimsPath path);
-const char* PrimsPathName(TPrimsPath path);
+const TPrimsKernels& PrimsFor(TSimdPath path);
 
 // The scalar reference kernels.
 const TPrimsKernels& ScalarPrims();
-// The vector kernels (x86-64).
+// The vector kernels.
 const TPrimsKernels& Sse2Prims();
 const TPrimsKernels& Avx2Prims();
 

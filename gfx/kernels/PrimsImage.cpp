@@ -44,7 +44,7 @@ bool CopyRows(const uint8_t* src, int32_t srcStep, uint8_t* dst, int32_t dstStep
   const bool overlap = Overlap(src, srcStep, dst, dstStep, roi.Height, bytes);
   if (!overlap && static_cast<size_t>(srcStep) == bytes && static_cast<size_t>(dstStep) == bytes) {
     // One block without gaps: copied in large pieces.
-    ForRowBands(roi.Height, roi.Width, [&](int32_t first, int32_t last) {
+    ForRowBands(roi.Height, int64_t{roi.Height} * roi.Width, [&](int32_t first, int32_t last) {
       std::memcpy(dst + bytes * static_cast<size_t>(first), src + bytes * static_cast<size_t>(first),
                   bytes * static_cast<size_t>(last - first));
     });

@@ -142,9 +142,21 @@ void ComposeBytes(const uint8_t* src, uint8_t* dst, int32_t count, int32_t alpha
 }  // namespace
 
 const TPrimsKernels& ScalarPrims() {
-  static const TPrimsKernels k{Fill32,      Fill24,      Weight32,    Scale32,       Blend24,
-                               Copy24To32,  Copy32To24,  SetAlpha32,  Premultiply32, MulShiftBytes,
-                               AddSubBytes, BlendOver32, ComposeBytes};
+  static const TPrimsKernels k{
+      .Fill32 = Fill32,
+      .Fill24 = Fill24,
+      .Weight32 = Weight32,
+      .Scale32 = Scale32,
+      .Blend24 = Blend24,
+      .Copy24To32 = Copy24To32,
+      .Copy32To24 = Copy32To24,
+      .SetAlpha32 = SetAlpha32,
+      .Premultiply32 = Premultiply32,
+      .MulShiftBytes = MulShiftBytes,
+      .AddSubBytes = AddSubBytes,
+      .BlendOver32 = BlendOver32,
+      .ComposeBytes = ComposeBytes,
+  };
   return k;
 }
 

@@ -344,7 +344,7 @@ bool ResizeImage(const TImageView& src, const TImageView& dst, const TAxisMappin
     const int32_t sy = ty.First + static_cast<int32_t>(my.Offset);
     if (sx >= mx.ReadLo && sx + tx.Count <= mx.ReadHi && sy >= my.ReadLo && sy + ty.Count <= my.ReadHi) {
       const size_t bytes = static_cast<size_t>(tx.Count) * ch;
-      ForRowBands(ty.Count, tx.Count, [&](int32_t r0, int32_t r1) {
+      ForRowBands(ty.Count, int64_t{ty.Count} * tx.Count, [&](int32_t r0, int32_t r1) {
         for (int32_t r = r0; r < r1; ++r) {
           std::memmove(dst.Data + static_cast<intptr_t>(ty.First + r) * dst.Stride + static_cast<intptr_t>(tx.First) * ch,
                        src.Data + static_cast<intptr_t>(sy + r) * src.Stride + static_cast<intptr_t>(sx) * ch, bytes);
@@ -360,10 +360,10 @@ bool ResizeImage(const TImageView& src, const TImageView& dst, const TAxisMappin
   if (kernel == kInterpNearest) {
     // Byte offsets of the chosen pixels from the start of a row.
     for (int32_t i = 0; i < tx.Count; ++i) tx.ByteOffsets[i] = tx.Start[i] * ch;
-    ForRowBands(ty.Count, tx.Count, [&](int32_t r0, int32_t r1) { NearestRows(job, r0, r1); });
+    ForRowBands(ty.Count, int64_t{ty.Count} * tx.Count, [&](int32_t r0, int32_t r1) { NearestRows(job, r0, r1); });
   } else {
     // Each band of rows starts its own ring of horizontal passes.
-    ForRowBands(ty.Count, static_cast<int64_t>(tx.Count) * tx.Taps, [&](int32_t r0, int32_t r1) { FilteredRows(job, r0, r1); });
+    ForRowBands(ty.Count, int64_t{ty.Count} * tx.Count * tx.Taps, [&](int32_t r0, int32_t r1) { FilteredRows(job, r0, r1); });
   }
   return true;
 }

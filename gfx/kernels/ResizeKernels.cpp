@@ -43,15 +43,11 @@ void NearestRowScalar(const uint8_t* row, const int32_t* offsets, int32_t count,
 }
 
 const TResizeKernels& ResizeKernelsFor(TSimdPath path) {
-  static const TResizeKernels scalar{HorizontalRowScalar, VerticalRowScalar, NearestRowScalar};
-#if defined(__x86_64__) || defined(__i386__)
-  static const TResizeKernels sse2{HorizontalRowSse2, VerticalRowSse2, NearestRowScalar};
-  static const TResizeKernels avx2{HorizontalRowAvx2, VerticalRowAvx2, NearestRowAvx2};
+  static const TResizeKernels scalar{
+      .Horizontal = HorizontalRowScalar, .Vertical = VerticalRowScalar, .Nearest = NearestRowScalar};
+  static const TResizeKernels sse2{.Horizontal = HorizontalRowSse2, .Vertical = VerticalRowSse2, .Nearest = NearestRowScalar};
+  static const TResizeKernels avx2{.Horizontal = HorizontalRowAvx2, .Vertical = VerticalRowAvx2, .Nearest = NearestRowAvx2};
   return PickForPath(path, scalar, sse2, avx2);
-#else
-  (void)path;
-  return scalar;
-#endif
 }
 
 }  // namespace capyra

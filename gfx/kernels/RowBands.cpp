@@ -1,24 +1,24 @@
 #include "gfx/kernels/RowBands.h"
 
+#include <immintrin.h>
+
 #include <algorithm>
 #include <atomic>
 #include <chrono>
 #include <condition_variable>
+#include <cstdio>
 #include <cstdlib>
 #include <exception>
 #include <mutex>
 #include <thread>
 #include <utility>
 
-#if defined(__x86_64__) || defined(__i386__)
-#include <immintrin.h>
-#endif
-
 namespace capyra {
 
 namespace {
 
 using TChunkFn = std::function<void(int32_t first, int32_t last, int32_t chunk)>;
+using TClock = std::chrono::steady_clock;
 
 // Chunks per shared task: enough that the caller is never left waiting long for the
 // helper's last one.
@@ -36,14 +36,51 @@ int64_t StartThreshold() {
 }
 
 std::atomic<int64_t> g_threshold{StartThreshold()};
+std::atomic<bool> g_backOff{true};
 
-void CpuRelax() {
-#if defined(__x86_64__) || defined(__i386__)
-  _mm_pause();
-#else
-  std::this_thread::yield();
-#endif
+// Set while this thread runs a chunk of a shared task: an operation called from inside a
+// band runs inline instead of asking for the helper again.
+thread_local bool t_inTask = false;
+
+class TInTask {
+ public:
+  TInTask() : outer_(std::exchange(t_inTask, true)) {}
+  ~TInTask() { t_inTask = outer_; }
+
+ private:
+  bool outer_;
+};
+
+bool TwoCores() {
+  static const bool two = std::thread::hardware_concurrency() >= 2;
+  return two;
 }
+
+// Keeps sharing off for a while after the helper has kept a caller waiting. Each wait in
+// a row doubles the pause (up to a second), and each task shared without one halves it,
+// so a busy machine costs one late chunk a second at most, and a quiet one gets sharing
+// back soon.
+class TBackOff {
+ public:
+  bool Paused(TClock::time_point now) const {
+    return g_backOff.load(std::memory_order_relaxed) && now.time_since_epoch().count() < until_.load(std::memory_order_relaxed);
+  }
+  void Waited(TClock::time_point now) {
+    const int64_t pause = std::min<int64_t>(pause_.load(std::memory_order_relaxed) * 2, kMaxPause);
+    pause_.store(pause, std::memory_order_relaxed);
+    until_.store(now.time_since_epoch().count() + pause, std::memory_order_relaxed);
+  }
+  void Shared() {
+    const int64_t pause = pause_.load(std::memory_order_relaxed);
+    if (pause > kMinPause) pause_.store(std::max(kMinPause, pause / 2), std::memory_order_relaxed);
+  }
+
+ private:
+  static constexpr int64_t kMinPause = std::chrono::nanoseconds(std::chrono::milliseconds(8)).count();
+  static constexpr int64_t kMaxPause = std::chrono::nanoseconds(std::chrono::seconds(1)).count();
+  std::atomic<int64_t> until_{0};
+  std::atomic<int64_t> pause_{kMinPause};
+};
 
 // One helper thread, started on first use, serving one caller at a time. The rows are
 // cut into chunks that both threads take in turn, so the caller never waits for a
@@ -55,9 +92,9 @@ void CpuRelax() {
 // tens of microseconds to wake (more on virtual machines), so the helper keeps looking
 // for work for a short while after each task before it sleeps. The caller spins for the
 // helper's last chunk instead of sleeping, as a chunk is a small fraction of the task.
-class BandHelper {
+class TBandHelper {
  public:
-  ~BandHelper() {
+  ~TBandHelper() {
     stop_.store(true);
     {
       std::lock_guard<std::mutex> lock(m_);
@@ -67,11 +104,29 @@ class BandHelper {
   }
 
   // Runs chunk(first, last, index) over `chunks` equal chunks of [0, rows) on both
-  // threads; false, having run nothing, when another caller holds the helper or no thread
-  // can be started. An exception from a chunk is rethrown here once every chunk is done.
+  // threads; false, having run nothing, when another caller holds the helper, sharing is
+  // paused, or no thread can be started. An exception from a chunk is rethrown here once
+  // every chunk is done.
   bool TryRun(const TChunkFn& chunk, int32_t rows, int32_t chunks) {
-    std::unique_lock<std::mutex> owner(caller_, std::try_to_lock);
-    if (!owner.owns_lock() || !EnsureStarted()) return false;
+    const TClock::time_point start = TClock::now();
+    if (backOff_.Paused(start)) return false;
+    if (owner_.load(std::memory_order_relaxed) == std::this_thread::get_id()) {
+      // Nested calls are turned away before they get here; one that arrives would wait
+      // for itself.
+      std::fputs("capyra: the row scheduler was entered again from its own task\n", stderr);
+      std::abort();
+    }
+    if (taken_.exchange(true, std::memory_order_acquire)) return false;
+    owner_.store(std::this_thread::get_id(), std::memory_order_relaxed);
+    struct TRelease {
+      TBandHelper& h;
+      ~TRelease() {
+        h.task_ = nullptr;
+        h.owner_.store(std::thread::id(), std::memory_order_relaxed);
+        h.taken_.store(false, std::memory_order_release);
+      }
+    } release{*this};
+    if (!EnsureStarted()) return false;
     task_ = &chunk;
     rows_ = rows;
     chunks_ = std::min<int32_t>(rows, chunks);
@@ -89,15 +144,23 @@ class BandHelper {
     if (!state_.compare_exchange_strong(expected, kIdle)) {
       // The helper took the task and is finishing its last chunk. Should it have been
       // preempted, stop spinning after a while and give the processor up instead.
+      const TClock::time_point ran = TClock::now();
       for (int spins = 0; state_.load(std::memory_order_acquire) != kIdle; ++spins) {
         if (spins < kCallerSpins) {
-          CpuRelax();
+          _mm_pause();
         } else {
           std::this_thread::yield();
         }
       }
+      const TClock::time_point done = TClock::now();
+      // Normally the helper's last chunk ends within a chunk or two of the caller's;
+      // much longer means the system took the helper's processor away.
+      if (done - ran > (ran - start) / 8 + kLateSlack) {
+        backOff_.Waited(done);
+      } else {
+        backOff_.Shared();
+      }
     }
-    task_ = nullptr;
     if (error_) std::rethrow_exception(std::exchange(error_, nullptr));
     return true;
   }
@@ -105,11 +168,13 @@ class BandHelper {
  private:
   static constexpr int32_t kIdle = 0, kPosted = 1, kRunning = 2;
   static constexpr std::chrono::microseconds kStayAwake{1000};
+  static constexpr std::chrono::microseconds kLateSlack{20};
   // Pauses (tens of nanoseconds each) the caller spends waiting for the helper's last
   // chunk before it yields instead.
   static constexpr int kCallerSpins = 4096;
 
   void RunChunks() {
+    TInTask inTask;
     for (;;) {
       const int32_t c = next_.fetch_add(1, std::memory_order_relaxed);
       if (c >= chunks_) return;
@@ -141,12 +206,12 @@ class BandHelper {
   }
 
   bool AwaitTask() {
-    const auto until = std::chrono::steady_clock::now() + kStayAwake;
+    const auto until = TClock::now() + kStayAwake;
     for (int spins = 1;; ++spins) {
       if (stop_.load(std::memory_order_relaxed)) return false;
       if (Claim()) return true;
-      if (spins % 256 == 0 && std::chrono::steady_clock::now() >= until) break;
-      CpuRelax();
+      if (spins % 256 == 0 && TClock::now() >= until) break;
+      _mm_pause();
     }
     std::unique_lock<std::mutex> lock(m_);
     sleeping_.store(true);
@@ -174,7 +239,9 @@ class BandHelper {
     }
   }
 
-  std::mutex caller_;
+  std::atomic<bool> taken_{false};
+  std::atomic<std::thread::id> owner_{};
+  TBackOff backOff_;
   std::mutex m_;
   std::condition_variable cv_;
   const TChunkFn* task_ = nullptr;
@@ -188,35 +255,40 @@ class BandHelper {
   std::thread thread_;
 };
 
-BandHelper& Helper() {
-  static BandHelper helper;
+TBandHelper& Helper() {
+  static TBandHelper helper;
   return helper;
 }
 
-bool TwoCores() {
-  static const bool two = std::thread::hardware_concurrency() >= 2;
-  return two;
-}
+// Whether this call may ask the helper at all.
+bool MayShare(int32_t rows, int64_t cost) { return rows >= 2 && !t_inTask && RowSharingWanted(cost); }
 
 }  // namespace
 
-void ForRowBands(int32_t rows, int64_t rowPixels, const std::function<void(int32_t, int32_t)>& band) {
-  if (rows <= 0) return;
+bool RowSharingWanted(int64_t cost) {
   const int64_t threshold = g_threshold.load(std::memory_order_relaxed);
-  if (rows >= 2 && threshold > 0 && TwoCores() && int64_t{rows} * rowPixels >= threshold) {
+  return threshold > 0 && cost >= threshold && TwoCores();
+}
+
+void ForRowBands(int32_t rows, int64_t cost, const std::function<void(int32_t, int32_t)>& band) {
+  if (rows <= 0) return;
+  if (MayShare(rows, cost)) {
     const TChunkFn chunk = [&band](int32_t first, int32_t last, int32_t) { band(first, last); };
     if (Helper().TryRun(chunk, rows, kChunks)) return;
   }
   band(0, rows);
 }
 
-bool TryShareHalves(int32_t rows, const std::function<void(int32_t, int32_t, int32_t)>& half) {
-  if (rows < 2 || !TwoCores()) return false;
-  return Helper().TryRun(half, rows, 2);
+void ForRowHalves(int32_t rows, int64_t cost, const std::function<void(int32_t, int32_t, int32_t)>& part) {
+  if (rows <= 0) return;
+  if (MayShare(rows, cost) && Helper().TryRun(part, rows, 2)) return;
+  part(0, rows, 0);
 }
 
 void SetRowBandThreshold(int64_t pixels) { g_threshold.store(pixels, std::memory_order_relaxed); }
 
 int64_t RowBandThreshold() { return g_threshold.load(std::memory_order_relaxed); }
+
+void SetRowSharingBackOff(bool enabled) { g_backOff.store(enabled, std::memory_order_relaxed); }
 
 }  // namespace capyra

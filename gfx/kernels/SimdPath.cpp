@@ -1,43 +1,57 @@
-// The resampling, warp and box-filter kernels follow the path of the pixel kernels, so
-// that one switch (CAPYRA_PRIMS, SetPrimsPath) chooses for all of them.
 #include "gfx/kernels/SimdPath.h"
 
-#include <initializer_list>
-
-#include "gfx/kernels/Prims.h"
+#include <atomic>
+#include <cstdlib>
+#include <cstring>
 
 namespace capyra {
 
 namespace {
-TSimdPath FromPrims(TPrimsPath p) {
-  switch (p) {
-    case TPrimsPath::AVX2: return TSimdPath::Avx2;
-    case TPrimsPath::SSE2: return TSimdPath::Sse2;
-    default: return TSimdPath::Scalar;
-  }
+
+bool CpuHasAvx2() {
+  __builtin_cpu_init();
+  return __builtin_cpu_supports("avx2") && __builtin_cpu_supports("fma");
 }
-TPrimsPath ToPrims(TSimdPath p) {
-  switch (p) {
-    case TSimdPath::Avx2: return TPrimsPath::AVX2;
-    case TSimdPath::Sse2: return TPrimsPath::SSE2;
-    default: return TPrimsPath::Scalar;
+
+// The path asked for by CAPYRA_PRIMS, when it names one that runs here.
+TSimdPath StartPath() {
+  if (const char* wanted = std::getenv("CAPYRA_PRIMS")) {
+    for (TSimdPath p : kAllSimdPaths) {
+      if (std::strcmp(wanted, SimdPathName(p)) == 0 && SimdPathAvailable(p)) return p;
+    }
   }
+  return BestSimdPath();
 }
+
+std::atomic<TSimdPath>& Active() {
+  static std::atomic<TSimdPath> path{StartPath()};
+  return path;
+}
+
 }  // namespace
 
-TSimdPath BestSimdPath() {
-  for (TSimdPath p : {TSimdPath::Avx2, TSimdPath::Sse2}) {
-    if (PrimsPathAvailable(ToPrims(p))) return p;
-  }
-  return TSimdPath::Scalar;
+bool SimdPathAvailable(TSimdPath path) {
+  static const bool avx2 = CpuHasAvx2();
+  return path != TSimdPath::Avx2 || avx2;
 }
 
-TSimdPath ActiveSimdPath() { return FromPrims(ActivePrimsPath()); }
+TSimdPath BestSimdPath() { return SimdPathAvailable(TSimdPath::Avx2) ? TSimdPath::Avx2 : TSimdPath::Sse2; }
+
+TSimdPath ActiveSimdPath() { return Active().load(std::memory_order_relaxed); }
 
 TSimdPath ForceSimdPath(TSimdPath path) {
-  if (static_cast<int32_t>(path) > static_cast<int32_t>(BestSimdPath())) path = BestSimdPath();
-  SetPrimsPath(ToPrims(path));
-  return ActiveSimdPath();
+  if (!SimdPathAvailable(path)) path = BestSimdPath();
+  Active().store(path, std::memory_order_relaxed);
+  return path;
+}
+
+const char* SimdPathName(TSimdPath path) {
+  switch (path) {
+    case TSimdPath::Scalar: return "scalar";
+    case TSimdPath::Sse2: return "sse2";
+    case TSimdPath::Avx2: return "avx2";
+  }
+  return "?";
 }
 
 }  // namespace capyra

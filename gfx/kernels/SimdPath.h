@@ -1,20 +1,25 @@
 #pragma once
-// Which instruction set the resampling, warp and box-filter kernels use: the path of the
-// pixel kernels (gfx/Prims.h). Tests force each path in turn so that every path is
-// checked against the scalar reference.
+// The one switch for every vector kernel (pixel kernels, resampling, warps, box filters):
+// the widest instruction set the processor runs, unless the environment variable
+// CAPYRA_PRIMS names another ("scalar", "sse2", "avx2"). Tests force each path in turn so
+// that every path is checked against the scalar reference.
 #include <cstdint>
 
 namespace capyra {
 
 enum class TSimdPath : int32_t { Scalar = 0, Sse2 = 1, Avx2 = 2 };
 
+inline constexpr TSimdPath kAllSimdPaths[] = {TSimdPath::Scalar, TSimdPath::Sse2, TSimdPath::Avx2};
+
 // The path the kernels use now.
 TSimdPath ActiveSimdPath();
 // The best path this processor runs.
 TSimdPath BestSimdPath();
-// Forces a path (clamped to what the processor runs) for these kernels and the pixel
-// kernels alike; returns the path now active. Call while no drawing runs.
+bool SimdPathAvailable(TSimdPath path);
+// Forces a path (clamped to what the processor runs); returns the path now active.
+// Call while no drawing runs.
 TSimdPath ForceSimdPath(TSimdPath path);
+const char* SimdPathName(TSimdPath path);
 
 // The one of three kernel tables that serves `path`.
 template <class T>

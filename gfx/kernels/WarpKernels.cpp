@@ -82,9 +82,9 @@ void WarpPositionsScalar(const double h[8], int32_t y, int32_t x0, int32_t n, in
   constexpr double k = kWarpPositionLimit;
   for (int32_t i = 0; i < n; ++i) {
     const double xc = static_cast<double>(x0 + i) + 0.5;
-    const double inv = 1.0 / (Unfused(h[6] * xc) + row.Bw);
-    double u = (Unfused((Unfused(h[0] * xc) + row.Bu) * inv) - 0.5) * 256;
-    double v = (Unfused((Unfused(h[3] * xc) + row.Bv) * inv) - 0.5) * 256;
+    const double inv = 1.0 / ((h[6] * xc) + row.Bw);
+    double u = ((((h[0] * xc) + row.Bu) * inv) - 0.5) * 256;
+    double v = ((((h[3] * xc) + row.Bv) * inv) - 0.5) * 256;
     // Limit (a NaN becomes the upper limit), then floor by truncating a positive number.
     u = u < k ? u : k;
     u = u > -k ? u : -k;
@@ -96,14 +96,12 @@ void WarpPositionsScalar(const double h[8], int32_t y, int32_t x0, int32_t n, in
 }
 
 const TWarpKernels& WarpKernelsFor(TSimdPath path) {
-  static const TWarpKernels scalar{WarpNearestScalar, WarpLinearScalar, WarpCubicScalar, WarpPositionsScalar};
-#if defined(__x86_64__) || defined(__i386__)
-  static const TWarpKernels avx2{WarpNearestAvx2, WarpLinearAvx2, WarpCubicAvx2, WarpPositionsAvx2};
-  if (path == TSimdPath::Avx2) return avx2;
-#else
-  (void)path;
-#endif
-  return scalar;
+  static const TWarpKernels scalar{
+      .Nearest = WarpNearestScalar, .Linear = WarpLinearScalar, .Cubic = WarpCubicScalar, .Positions = WarpPositionsScalar};
+  // The warps have no SSE2 kernels of their own: that path uses the scalar ones.
+  static const TWarpKernels avx2{
+      .Nearest = WarpNearestAvx2, .Linear = WarpLinearAvx2, .Cubic = WarpCubicAvx2, .Positions = WarpPositionsAvx2};
+  return PickForPath(path, scalar, scalar, avx2);
 }
 
 }  // namespace capyra

@@ -29,23 +29,13 @@ struct TWarpKernels {
   TWarpPositionsFn Positions;
 };
 
-// Multiplications followed by additions are kept apart (no fused multiply-add), so
-// that every path rounds each step the same way.
-template <typename T>
-inline T Unfused(T v) {
-#if defined(__GNUC__)
-  __asm__("" : "+x"(v));
-#endif
-  return v;
-}
-
 // The per-row terms of the transform, shared by every path.
 struct TWarpRow {
   double Bu, Bv, Bw;
 };
 inline TWarpRow WarpRowTerms(const double h[8], int32_t y) {
   const double yc = y + 0.5;
-  return TWarpRow{Unfused(h[1] * yc) + h[2], Unfused(h[4] * yc) + h[5], Unfused(h[7] * yc) + 1};
+  return TWarpRow{(h[1] * yc) + h[2], (h[4] * yc) + h[5], (h[7] * yc) + 1};
 }
 constexpr double kWarpPositionLimit = 536870912.0;  // 2^29: far outside any bitmap
 

@@ -19,11 +19,11 @@ void WarpPositionsAvx2(const double h[8], int32_t y, int32_t x0, int32_t n, int3
   int32_t i = 0;
   for (; i + 4 <= n; i += 4) {
     const __m256d xc = _mm256_add_pd(_mm256_set1_pd(static_cast<double>(x0 + i) + 0.5), step);
-    const __m256d inv = _mm256_div_pd(one, _mm256_add_pd(Unfused(_mm256_mul_pd(h6, xc)), bw));
-    const __m256d uu = _mm256_add_pd(Unfused(_mm256_mul_pd(h0, xc)), bu);
-    const __m256d vv = _mm256_add_pd(Unfused(_mm256_mul_pd(h3, xc)), bv);
-    __m256d u = _mm256_mul_pd(_mm256_sub_pd(Unfused(_mm256_mul_pd(uu, inv)), half), scale);
-    __m256d v = _mm256_mul_pd(_mm256_sub_pd(Unfused(_mm256_mul_pd(vv, inv)), half), scale);
+    const __m256d inv = _mm256_div_pd(one, _mm256_add_pd(_mm256_mul_pd(h6, xc), bw));
+    const __m256d uu = _mm256_add_pd(_mm256_mul_pd(h0, xc), bu);
+    const __m256d vv = _mm256_add_pd(_mm256_mul_pd(h3, xc), bv);
+    __m256d u = _mm256_mul_pd(_mm256_sub_pd(_mm256_mul_pd(uu, inv), half), scale);
+    __m256d v = _mm256_mul_pd(_mm256_sub_pd(_mm256_mul_pd(vv, inv), half), scale);
     u = _mm256_max_pd(_mm256_min_pd(u, hi), lo);
     v = _mm256_max_pd(_mm256_min_pd(v, hi), lo);
     const __m128i iu = _mm_sub_epi32(_mm256_cvttpd_epi32(_mm256_add_pd(u, hi)), offset);

@@ -6,13 +6,17 @@
 #include <vector>
 
 #include "gfx/kernels/BoxKernels.h"
+#include "gfx/kernels/RowBands.h"
 #include "gfx/ops/Borders.h"
-#include "gfx/kernels/ParallelRows.h"
 #include "gfx/ops/PixelOps.h"
 
 namespace capyra {
 
 namespace {
+
+// The row scheduler's cost of filtering `bytePasses` bytes once each: a byte costs about
+// as much as two and a half pixels copied.
+int64_t FilterCost(int64_t bytePasses) { return bytePasses * 5 / 2; }
 
 // One mean-filter run: output row j (outW pixels) is the mean of the windows over input
 // rows j .. j + h - 1, each input row being outW + w - 1 pixels wide.
@@ -94,7 +98,8 @@ void Run(TBoxRun run, bool inPlace) {
   const int32_t mid = run.OutH / 2;
   std::vector<uint8_t> saved;
   int32_t savedLo = 0, savedHi = 0;
-  if (inPlace && work * 2 >= 200000 && run.OutH >= 2 * run.MaskH) {
+  const int64_t cost = FilterCost(work * 2);  // a column and a row pass
+  if (inPlace && RowSharingWanted(cost) && run.OutH >= 2 * run.MaskH) {
     savedLo = std::max(0, mid - run.MaskH + 1);
     savedHi = std::min(run.OutH + run.MaskH - 1, mid + run.MaskH - 1);
     saved.resize(static_cast<size_t>(savedHi - savedLo) * inN);
@@ -108,7 +113,7 @@ void Run(TBoxRun run, bool inPlace) {
     RunRows(run, div, kernels, 0, run.OutH);
     return;
   }
-  ParallelRows(0, run.OutH, work * 2, [&](int32_t j0, int32_t j1, int32_t) { RunRows(run, div, kernels, j0, j1); });
+  ForRowHalves(run.OutH, cost, [&](int32_t j0, int32_t j1, int32_t) { RunRows(run, div, kernels, j0, j1); });
 }
 
 TRect PixelArea(const TDIB& b) {
@@ -315,9 +320,9 @@ void BoxBlur(TDIB& b, TRect r, TPoint size, int32_t passes) {
     };
     const TBoxKernels& kernels = BoxKernelsFor(ActiveSimdPath());
     const int64_t work = static_cast<int64_t>(r.Width()) * r.Height() * ps * passes;
-    ParallelRows(begin, end, work, [&](int32_t c0, int32_t c1, int32_t) {
+    ForRowHalves(end - begin, FilterCost(work), [&](int32_t c0, int32_t c1, int32_t) {
       TBlurPipeline pipeline(b, r, rx, ry, passes, div, kernels, sourceRow);
-      pipeline.Run(c0, c1);
+      pipeline.Run(begin + c0, begin + c1);
     });
     return;
   }

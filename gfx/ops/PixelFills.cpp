@@ -23,7 +23,7 @@ template <typename SpanFn>
 void ForEachSpan32(uint8_t* bits, const TDIB& b, const TRect& r, const SpanFn& span) {
   const int32_t w = r.Width();
   if (int64_t{w} * 4 == b.WidthBytes()) {
-    ForRowBands(r.Height(), w,
+    ForRowBands(r.Height(), int64_t{r.Height()} * w,
                 [&](int32_t first, int32_t last) { span(Row32(bits, b, r.Left, r.Top + first), (last - first) * w); });
     return;
   }

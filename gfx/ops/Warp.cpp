@@ -117,7 +117,7 @@ void WarpQuad(const TDIB& src, TDIB& dest, TRect srcRect, uint32_t interp, const
 
   // Sampled pixels cost a few plain pixel operations each.
   const int64_t rowWork = static_cast<int64_t>(writable.Width()) * (kernel == kInterpNearest ? 1 : kernel == kInterpLinear ? 2 : 6);
-  ForRowBands(writable.Height(), rowWork, [&](int32_t first, int32_t last) {
+  ForRowBands(writable.Height(), rowWork * writable.Height(), [&](int32_t first, int32_t last) {
     std::vector<std::pair<int32_t, int32_t>> spans;
     std::vector<int32_t> pu, pv;
     for (int32_t y = writable.Top + first; y < writable.Top + last; ++y) {

@@ -1,6 +1,6 @@
 #pragma once
 // Helpers for pixel-operation tests: random pictures, byte access, running a test on
-// every primitives path the processor has.
+// every kernel path the processor has.
 #include <gtest/gtest.h>
 
 #include <algorithm>
@@ -53,24 +53,24 @@ inline std::vector<uint8_t> Snapshot(const TDIB& b) {
 // Restores the automatic path choice when a test ends.
 class PathGuard {
  public:
-  explicit PathGuard(TPrimsPath p) : saved_(ActivePrimsPath()) { SetPrimsPath(p); }
-  ~PathGuard() { SetPrimsPath(saved_); }
+  explicit PathGuard(TSimdPath p) : saved_(ActiveSimdPath()) { ForceSimdPath(p); }
+  ~PathGuard() { ForceSimdPath(saved_); }
 
  private:
-  TPrimsPath saved_;
+  TSimdPath saved_;
 };
 
-inline std::vector<TPrimsPath> AllPaths() { return {TPrimsPath::Scalar, TPrimsPath::SSE2, TPrimsPath::AVX2}; }
+inline std::vector<TSimdPath> AllPaths() { return {std::begin(kAllSimdPaths), std::end(kAllSimdPaths)}; }
 
-inline std::string PathName(const ::testing::TestParamInfo<TPrimsPath>& info) { return PrimsPathName(info.param); }
+inline std::string PathName(const ::testing::TestParamInfo<TSimdPath>& info) { return SimdPathName(info.param); }
 
 // Base of tests that run once per path; paths this processor lacks are skipped. Work
 // is split between two threads from the smallest size on, so that the tests' small
 // pictures take the same road as full screens.
-class OnEveryPath : public ::testing::TestWithParam<TPrimsPath> {
+class OnEveryPath : public ::testing::TestWithParam<TSimdPath> {
  protected:
   void SetUp() override {
-    if (!PrimsPathAvailable(GetParam())) GTEST_SKIP() << PrimsPathName(GetParam()) << " not available here";
+    if (!SimdPathAvailable(GetParam())) GTEST_SKIP() << SimdPathName(GetParam()) << " not available here";
     guard_ = std::make_unique<PathGuard>(GetParam());
     savedThreshold_ = RowBandThreshold();
     SetRowBandThreshold(1);
@@ -84,5 +84,17 @@ class OnEveryPath : public ::testing::TestWithParam<TPrimsPath> {
   std::unique_ptr<PathGuard> guard_;
   int64_t savedThreshold_ = 0;
 };
+
+// Runs body(path) once on every path this processor has, inside one test (for checks that
+// compare the paths' results with each other), and restores the path that was active.
+template <typename F>
+void ForEachPath(F&& body) {
+  for (TSimdPath p : kAllSimdPaths) {
+    if (!SimdPathAvailable(p)) continue;
+    PathGuard guard(p);
+    SCOPED_TRACE(testing::Message() << "path " << SimdPathName(p));
+    body(p);
+  }
+}
 
 }  // namespace capyra::testing_support

@@ -16,10 +16,10 @@ namespace {
 
 using namespace testing_support;
 
-class PrimsAgreement : public ::testing::TestWithParam<TPrimsPath> {
+class PrimsAgreement : public ::testing::TestWithParam<TSimdPath> {
  protected:
   void SetUp() override {
-    if (!PrimsPathAvailable(GetParam())) GTEST_SKIP() << PrimsPathName(GetParam()) << " not available here";
+    if (!SimdPathAvailable(GetParam())) GTEST_SKIP() << SimdPathName(GetParam()) << " not available here";
   }
   const TPrimsKernels& Vec() const { return PrimsFor(GetParam()); }
   const TPrimsKernels& Ref() const { return ScalarPrims(); }
@@ -174,7 +174,7 @@ TEST_P(PrimsAgreement, BlendOverAndCompose) {
   }
 }
 
-INSTANTIATE_TEST_SUITE_P(VectorPaths, PrimsAgreement, ::testing::Values(TPrimsPath::SSE2, TPrimsPath::AVX2), PathName);
+INSTANTIATE_TEST_SUITE_P(VectorPaths, PrimsAgreement, ::testing::Values(TSimdPath::Sse2, TSimdPath::Avx2), PathName);
 
 }  // namespace
 }  // namespace capyra

@@ -1,3 +1,4 @@
+#include "gfx/kernels/RowBands.h"
 #include "gfx/ops/BoxFilter.h"
 
 #include <gtest/gtest.h>
@@ -9,9 +10,8 @@
 #include "gfx/ops/Borders.h"
 #include "gfx/kernels/BoxKernels.h"
 #include "gfx/ops/PixelOps.h"
-#include "gfx/kernels/ParallelRows.h"
 #include "gfx/kernels/SimdPath.h"
-#include "tests/gfx/SimdPathTestSupport.h"
+#include "tests/gfx/PixelTestSupport.h"
 
 namespace capyra {
 namespace {
@@ -30,8 +30,6 @@ uint8_t WindowMean(const TDIB& b, int32_t x0, int32_t y0, int32_t w, int32_t h, 
     for (int32_t x = x0; x < x0 + w; ++x) sum += At(b, x, y, c);
   return MeanOf(sum, static_cast<uint32_t>(w * h));
 }
-
-using EachPath = testing_support::EachSimdPath;
 
 TEST(MeanDivisor, MagicNumbersDivideExactly) {
   // The common masks get the 16-bit kernels; whatever is usable divides exactly.
@@ -65,8 +63,7 @@ TEST(BoxFilter, MatchesTheWindowMeanAndLeavesTheFrame) {
     SCOPED_TRACE(testing::Message() << c.bits << " mask " << c.w << "x" << c.h << " anchor " << c.ax << "," << c.ay);
     TDIB original(45, 33, c.bits);
     Noise(original, 7);
-    EachPath paths;
-    paths.Run([&](TSimdPath) {
+    testing_support::ForEachPath([&](TSimdPath) {
       TDIB b;
       b.CreateCopy(original, true);
       BoxFilter(b, c.r, TPoint{c.w, c.h}, TPoint{c.ax, c.ay});
@@ -177,12 +174,12 @@ TEST(BoxBlur, AllPassesAtOnceEqualPassAfterPass) {
     expected.CreateCopy(original, true);
     actual.CreateCopy(original, true);
     StepByStepBlur(expected, c.r, c.size.X / 2, c.size.Y / 2, c.passes);
-    EachPath paths;
-    paths.Run([&](TSimdPath) {
+    testing_support::ForEachPath([&](TSimdPath) {
       std::memcpy(actual.PixelArray(), original.PixelArray(), static_cast<size_t>(original.ImageSize()));
-      const bool was = SetRowThreadsEnabled(c.threads);
+      const int64_t was = RowBandThreshold();
+      SetRowBandThreshold(c.threads ? was : 0);
       BoxBlur(actual, c.r, c.size, c.passes);
-      SetRowThreadsEnabled(was);
+      SetRowBandThreshold(was);
       for (int32_t y = 0; y < c.h; ++y)
         ASSERT_EQ(0, std::memcmp(actual.ScanLine(y), expected.ScanLine(y), static_cast<size_t>(c.w) * actual.PixelSize()))
             << "row " << y;
@@ -208,8 +205,7 @@ TEST(BoxFilterTo, BorderModesSupplyPixelsOutsideR) {
   const TRect r{6, 5, 24, 22};
   const int32_t w = 5, h = 3;  // anchor (2, 1)
   for (const auto& c : cases) {
-    EachPath paths;
-    paths.Run([&](TSimdPath) {
+    testing_support::ForEachPath([&](TSimdPath) {
       TDIB dst(40, 40, 32);
       std::memset(dst.PixelArray(), 0x44, static_cast<size_t>(dst.ImageSize()));
       BoxFilterTo(src, dst, 10, 12, c.mode, TPoint{w, h}, r);
@@ -263,11 +259,12 @@ TEST(BoxFilter, LargeImagesGiveTheSameBytesOnOneOrTwoThreads) {
   TDIB one, two;
   one.CreateCopy(original, true);
   two.CreateCopy(original, true);
-  const bool was = SetRowThreadsEnabled(false);
+  const int64_t was = RowBandThreshold();
+  SetRowBandThreshold(0);
   for (int i = 0; i < 3; ++i) BoxFilter(one, one.BoundsRect(), TPoint{7, 7}, TPoint{3, 3});
-  SetRowThreadsEnabled(true);
+  SetRowBandThreshold(1);
   for (int i = 0; i < 3; ++i) BoxFilter(two, two.BoundsRect(), TPoint{7, 7}, TPoint{3, 3});
-  SetRowThreadsEnabled(was);
+  SetRowBandThreshold(was);
   EXPECT_EQ(0, std::memcmp(one.PixelArray(), two.PixelArray(), static_cast<size_t>(one.ImageSize())));
   // And both equal the plain window means after one pass.
   TDIB single;

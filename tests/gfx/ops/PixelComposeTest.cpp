@@ -80,7 +80,7 @@ TEST_P(PixelCompose, LargeCopiesSharedWithTheHelperAreExact) {
     want.CreateCopy(dest, true);
     CopyTo(src, dest, c.x, c.y, c.s);
     {
-      PathGuard scalar(TPrimsPath::Scalar);
+      PathGuard scalar(TSimdPath::Scalar);
       SetRowBandThreshold(0);
       CopyTo(src, want, c.x, c.y, c.s);
       SetRowBandThreshold(1);

@@ -9,7 +9,7 @@
 #include "gfx/ops/Borders.h"
 #include "gfx/kernels/RowBands.h"
 #include "gfx/kernels/SimdPath.h"
-#include "tests/gfx/SimdPathTestSupport.h"
+#include "tests/gfx/PixelTestSupport.h"
 
 namespace capyra {
 namespace {
@@ -47,9 +47,6 @@ std::vector<uint8_t> Snapshot(const TDIB& b) {
   return std::vector<uint8_t>(b.PixelArray(), b.PixelArray() + b.ImageSize());
 }
 
-// Runs the body once for every SIMD path this processor has, and restores the best one.
-using EachPath = testing_support::EachSimdPath;
-
 struct IdentityCase {
   uint32_t interp;
   int32_t bitCount;
@@ -59,8 +56,7 @@ TEST(ResampleTo, FactorOneCopiesSourceRectUnchanged) {
   const IdentityCase cases[] = {{kInterpNearest, 24}, {kInterpLinear, 32},  {kInterpCubic, 24},
                                 {kInterpSuper, 32},   {kInterpLanczos, 24}, {kInterpLanczos, 32},
                                 {kInterpSuper, 24},   {kInterpLanczos, 8},  {kInterpCubicCatmullRom, 32}};
-  EachPath paths;
-  paths.Run([&](TSimdPath) {
+  testing_support::ForEachPath([&](TSimdPath) {
     for (const auto& c : cases) {
       SCOPED_TRACE(c.interp);
       TDIB src(40, 30, c.bitCount), dst(50, 40, c.bitCount);
@@ -107,8 +103,7 @@ TEST(ResampleTo, SimdPathsMatchScalarReference) {
     for (const auto& c : cases) {
       SCOPED_TRACE(testing::Message() << "interp " << c.interp << " bits " << bitCount << " f " << c.fx);
       std::vector<uint8_t> reference;
-      EachPath paths;
-      paths.Run([&](TSimdPath p) {
+      testing_support::ForEachPath([&](TSimdPath p) {
         TDIB dst(230, 150, bitCount);
         std::memset(dst.PixelArray(), 0x5A, static_cast<size_t>(dst.ImageSize()));
         const TRect s{3, 2, 91, 58};
@@ -126,8 +121,7 @@ TEST(ResampleTo, LargeDestinationsMatchScalarReference) {
   TDIB src(1500, 900, 24);
   FillNoise(src, 13);
   std::vector<uint8_t> reference;
-  EachPath paths;
-  paths.Run([&](TSimdPath p) {
+  testing_support::ForEachPath([&](TSimdPath p) {
     TDIB dst(2250, 1350, 24);
     std::memset(dst.PixelArray(), 0, static_cast<size_t>(dst.ImageSize()));
     ASSERT_TRUE(ResampleTo(src, dst, src.BoundsRect(), kInterpLinear, 0, 0, 1.5, 1.5, dst.BoundsRect()));

@@ -8,7 +8,7 @@
 
 #include "gfx/kernels/RowBands.h"
 #include "gfx/kernels/SimdPath.h"
-#include "tests/gfx/SimdPathTestSupport.h"
+#include "tests/gfx/PixelTestSupport.h"
 
 namespace capyra {
 namespace {
@@ -26,16 +26,13 @@ uint32_t Pixel(const TDIB& b, int32_t x, int32_t y) {
 
 std::vector<uint8_t> Snapshot(const TDIB& b) { return {b.PixelArray(), b.PixelArray() + b.ImageSize()}; }
 
-using EachPath = testing_support::EachSimdPath;
-
 TEST(WarpQuad, EqualQuadsCopyTheSource) {
   for (uint32_t k : {kInterpNearest, kInterpLinear, kInterpCubic}) {
     for (int32_t bits : {24, 32}) {
       TDIB src(30, 20, bits), dst(30, 20, bits);
       Noise(src, 1);
       const TPointF quad[4] = {{0, 0}, {30, 0}, {30, 20}, {0, 20}};
-      EachPath paths;
-      paths.Run([&](TSimdPath) {
+      testing_support::ForEachPath([&](TSimdPath) {
         std::memset(dst.PixelArray(), 0, static_cast<size_t>(dst.ImageSize()));
         WarpQuad(src, dst, src.BoundsRect(), k, quad, quad, dst.BoundsRect());
         for (int32_t y = 0; y < 20; ++y)
@@ -93,8 +90,7 @@ TEST(WarpQuad, SimdMatchesScalarReference) {
   const TPointF to[4] = {{17.3, 9.1}, {150.2, 0}, {160, 99}, {3, 120.7}};
   for (uint32_t k : {kInterpNearest, kInterpLinear, kInterpCubic}) {
     std::vector<uint8_t> reference;
-    EachPath paths;
-    paths.Run([&](TSimdPath p) {
+    testing_support::ForEachPath([&](TSimdPath p) {
       TDIB dst(170, 130, 32);
       std::memset(dst.PixelArray(), 0x3C, static_cast<size_t>(dst.ImageSize()));
       WarpQuad(src, dst, TRect{1, 1, 119, 89}, k, to, from, TRect{5, 2, 165, 125});
