@@ -26,4 +26,10 @@ bool ClipCopy(const TDIB& src, const TDIB& dest, int32_t& x, int32_t& y, TRect& 
   return true;
 }
 
+void CopyDetached(const TDIB& src, TDIB& copy) {
+  copy.CreateCopy(src, true);
+  copy.MoveOrigin(src.OriginX(), src.OriginY());
+  copy.SetClipRect(src.ClipRect());
+}
+
 }  // namespace capyra

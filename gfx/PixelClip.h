@@ -26,6 +26,11 @@ inline bool ClipDest(const TDIB& b, TRect& r) {
 // inside the source's pixel array (moving X, Y along) so that no read leaves it.
 bool ClipCopy(const TDIB& src, const TDIB& dest, int32_t& x, int32_t& y, TRect& s);
 
+// Makes `copy` a copy of the bitmap's pixels, origin and clip rectangle in a store of its
+// own. An operation whose source and destination share a store reads from it, so that
+// no pixel it has written is read again.
+void CopyDetached(const TDIB& src, TDIB& copy);
+
 // Address of pixel (X, Y) (origin coordinates).
 inline uint8_t* PixelAddress(uint8_t* bits, const TDIB& b, int32_t x, int32_t y) {
   return bits + static_cast<intptr_t>(y) * b.WidthBytes() + static_cast<intptr_t>(x) * b.PixelSize();

@@ -3,6 +3,7 @@
 // horizontal window sums by the mask area. Every path gives the scalar reference's bytes.
 #include <cstdint>
 
+#include "gfx/kernels/Rounding.h"
 #include "gfx/kernels/SimdPath.h"
 
 namespace capyra {
@@ -42,9 +43,7 @@ void WindowMeansAvx2(const uint16_t* col, int32_t n, int32_t step, int32_t taps,
 
 // Rounded mean of a window sum, halves to even (the reference for every path).
 inline uint8_t MeanOf(uint32_t sum, uint32_t divisor) {
-  const uint32_t n = sum + divisor / 2;
-  uint32_t q = n / divisor;
-  if ((divisor & 1) == 0 && q * divisor == n && (q & 1)) --q;
+  const uint32_t q = DivRoundHalfEven(sum, divisor);
   return static_cast<uint8_t>(q > 255 ? 255 : q);
 }
 

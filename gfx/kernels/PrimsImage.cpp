@@ -4,6 +4,7 @@
 #include <cstring>
 
 #include "gfx/kernels/Prims.h"
+#include "gfx/kernels/Rounding.h"
 #include "gfx/kernels/RowBands.h"
 
 namespace capyra::prims {
@@ -11,13 +12,6 @@ namespace capyra::prims {
 namespace {
 
 bool Valid(const void* a, const void* b, TSize roi) { return a && b && roi.Width >= 0 && roi.Height >= 0; }
-
-// x / 2^sf rounded to nearest, halves to even (x >= 0).
-inline int32_t ScaleDown(int32_t x, int32_t sf) {
-  if (sf == 0) return x;
-  const int32_t q = x >> sf, rest = x & ((1 << sf) - 1), half = 1 << (sf - 1);
-  return q + ((rest > half || (rest == half && (q & 1))) ? 1 : 0);
-}
 
 inline uint8_t Sat(int32_t v) { return static_cast<uint8_t>(std::clamp(v, 0, 255)); }
 
@@ -163,7 +157,7 @@ bool MulConstC3ISfs(const uint8_t value[3], uint8_t* data, int32_t step, TSize r
   }
   for (int32_t y = 0; y < roi.Height; ++y) {
     uint8_t* p = data + static_cast<intptr_t>(y) * step;
-    for (int32_t i = 0; i < roi.Width * 3; ++i) p[i] = Sat(ScaleDown(p[i] * value[i % 3], sf));
+    for (int32_t i = 0; i < roi.Width * 3; ++i) p[i] = Sat(ShiftRoundHalfEven(p[i] * value[i % 3], sf));
   }
   return true;
 }
@@ -186,7 +180,7 @@ bool AddSubConst(const uint8_t* value, int32_t channels, int32_t sign, uint8_t* 
     uint8_t* p = data + static_cast<intptr_t>(y) * step;
     for (int32_t i = 0; i < roi.Width * channels; ++i) {
       const int32_t v = p[i] + sign * value[i % channels];
-      p[i] = v <= 0 ? 0 : Sat(ScaleDown(v, sf));
+      p[i] = v <= 0 ? 0 : Sat(ShiftRoundHalfEven(v, sf));
     }
   }
   return true;

@@ -3,6 +3,7 @@
 #include <algorithm>
 
 #include "gfx/kernels/Prims.h"
+#include "gfx/kernels/Rounding.h"
 
 namespace capyra {
 
@@ -91,14 +92,7 @@ void Premultiply32(uint32_t* row, int32_t count) {
 
 void MulShiftBytes(uint8_t* bytes, int32_t count, uint32_t k, int32_t shift) {
   for (int32_t i = 0; i < count; ++i) {
-    const uint32_t x = bytes[i] * k;
-    uint32_t q = x >> shift;
-    if (shift > 0) {
-      const uint32_t rest = x & ((1u << shift) - 1u);
-      const uint32_t half = 1u << (shift - 1);
-      if (rest > half || (rest == half && (q & 1u))) ++q;
-    }
-    bytes[i] = static_cast<uint8_t>(std::min(255u, q));
+    bytes[i] = static_cast<uint8_t>(std::min(255u, ShiftRoundHalfEven<uint32_t>(bytes[i] * k, shift)));
   }
 }
 

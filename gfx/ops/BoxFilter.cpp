@@ -5,6 +5,7 @@
 #include <functional>
 #include <vector>
 
+#include "gfx/PixelClip.h"
 #include "gfx/kernels/BoxKernels.h"
 #include "gfx/kernels/RowBands.h"
 #include "gfx/ops/Borders.h"
@@ -54,10 +55,7 @@ void RunRowsWide(const TBoxRun& run, int32_t j0, int32_t j1) {
       uint64_t sum = 0;
       for (int32_t k = 0; k < run.MaskW; ++k) sum += col[lane + k * ch];
       for (int32_t i = lane; i < outN; i += ch) {
-        const uint64_t n = sum + d / 2;
-        uint64_t q = n / d;
-        if ((d & 1) == 0 && q * d == n && (q & 1)) --q;
-        out[i] = static_cast<uint8_t>(std::min<uint64_t>(q, 255));
+        out[i] = static_cast<uint8_t>(std::min<uint64_t>(DivRoundHalfEven<uint64_t>(sum, d), 255));
         if (i + ch < outN) sum = sum + col[i + run.MaskW * ch] - col[i];
       }
     }
@@ -116,10 +114,6 @@ void Run(TBoxRun run, bool inPlace) {
   ForRowHalves(run.OutH, cost, [&](int32_t j0, int32_t j1, int32_t) { RunRows(run, div, kernels, j0, j1); });
 }
 
-TRect PixelArea(const TDIB& b) {
-  return TRect{-b.OriginX(), -b.OriginY(), b.Width() - b.OriginX(), b.Height() - b.OriginY()};
-}
-
 bool Filterable(const TDIB& b) { return !b.Empty() && (b.BitCount() == 24 || b.BitCount() == 32); }
 
 // Index of a position outside [lo, hi) under a border mode; -1 for the constant border.
@@ -156,7 +150,7 @@ void BoxFilter(TDIB& b, TRect r, TPoint mask, TPoint anchor) {
   const int32_t w = mask.X, h = mask.Y, ax = anchor.X, ay = anchor.Y;
   if (w < 1 || h < 1 || ax < 0 || ay < 0 || ax >= w || ay >= h) return;
   if (b.Width() < r.Left + w + 2 * ax || b.Height() < r.Top + h + 2 * ay) return;
-  const TRect area = PixelArea(b);
+  const TRect area = PixelBounds(b);
   if (r.Left < area.Left || r.Top < area.Top || r.Right > area.Right || r.Bottom > area.Bottom) return;
   if (r.Width() < w || r.Height() < h) return;
   const int32_t ps = b.PixelSize();
@@ -290,7 +284,7 @@ class TBlurPipeline {
 
 void BoxBlur(TDIB& b, TRect r, TPoint size, int32_t passes) {
   if (!Filterable(b) || !b.ClipToClip(r) || passes < 1) return;
-  r = Intersect(r, PixelArea(b));
+  r = Intersect(r, PixelBounds(b));
   if (r.IsEmpty()) return;
   const int32_t rx = std::max(size.X / 2, 0), ry = std::max(size.Y / 2, 0);
   // Each pass filters the grown picture only when it holds a whole mask beside the
@@ -339,23 +333,19 @@ void BoxFilterTo(const TDIB& src, TDIB& dest, int32_t x, int32_t y, int32_t bord
   const bool inMemory = borderMode == kBorderInMem || (borderMode & 0xF0) != 0;
   if (!inMemory && (borderMode < kBorderConst || borderMode > kBorderMirrorR)) return;
   if (!src.ClipToClip(r)) return;
-  r = Intersect(r, PixelArea(src));
+  r = Intersect(r, PixelBounds(src));
   // Only pixels inside dest's clip rectangle are written.
   TRect out = Intersect(Offset(r, x - r.Left, y - r.Top), dest.ClipRect());
-  out = Intersect(out, PixelArea(dest));
+  out = Intersect(out, PixelBounds(dest));
   if (out.IsEmpty()) return;
   if (src.Image() == dest.Image()) {
-    // Filtering onto itself: read from a copy of everything the windows can reach.
     TDIB copy;
-    copy.CreateCopy(src, true);
-    copy.MoveOrigin(src.OriginX(), src.OriginY());
-    copy.SetClipRect(src.ClipRect());
-    BoxFilterTo(copy, dest, x, y, borderMode, mask, r);
-    return;
+    CopyDetached(src, copy);
+    return BoxFilterTo(copy, dest, x, y, borderMode, mask, r);
   }
   const int32_t ax = (w - 1) / 2, ay = (h - 1) / 2;
   const int32_t ps = src.PixelSize();
-  const TRect mem = PixelArea(src);
+  const TRect mem = PixelBounds(src);
   const int32_t mode = inMemory ? kBorderInMem : borderMode;
   // Output pixel (ox, oy) filters source pixel (ox - x + r.Left, oy - y + r.Top).
   const int32_t sx0 = out.Left - x + r.Left, sy0 = out.Top - y + r.Top;

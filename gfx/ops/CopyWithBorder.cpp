@@ -1,6 +1,7 @@
 #include <algorithm>
 #include <cstring>
 
+#include "gfx/PixelClip.h"
 #include "gfx/ops/Borders.h"
 
 namespace capyra {
@@ -13,26 +14,19 @@ void CopyWithBorder(const TDIB& src, TDIB& dest, int32_t x, int32_t y, bool repl
   border.Right = std::max(border.Right, 0);
   border.Bottom = std::max(border.Bottom, 0);
   // Leave out the part of SrcRect beyond the source, keeping the rest where it would be.
-  const TRect srcBounds{-src.OriginX(), -src.OriginY(), src.Width() - src.OriginX(), src.Height() - src.OriginY()};
-  const TRect s = Intersect(srcRect, srcBounds);
+  const TRect s = Intersect(srcRect, PixelBounds(src));
   if (s.IsEmpty()) return;
   x += s.Left - srcRect.Left;
   y += s.Top - srcRect.Top;
   const int32_t w = s.Width(), h = s.Height();
   // The written block in dest coordinates, clipped to dest.
   const TRect block{x, y, x + border.Left + w + border.Right, y + border.Top + h + border.Bottom};
-  const TRect destBounds{-dest.OriginX(), -dest.OriginY(), dest.Width() - dest.OriginX(), dest.Height() - dest.OriginY()};
-  const TRect out = Intersect(block, destBounds);
+  const TRect out = Intersect(block, PixelBounds(dest));
   if (out.IsEmpty()) return;
   if (src.Image() == dest.Image()) {
-    // Source and destination share pixels: work from a copy of the source area.
-    TDIB copy(w, h, src.BitCount(), true);
-    for (int32_t r = 0; r < h; ++r) {
-      std::memcpy(copy.ScanLine(r), src.ScanLine(s.Top + r) + static_cast<intptr_t>(s.Left) * ps,
-                  static_cast<size_t>(w) * ps);
-    }
-    CopyWithBorder(copy, dest, x, y, replicate, border, copy.BoundsRect());
-    return;
+    TDIB copy;
+    CopyDetached(src, copy);
+    return CopyWithBorder(copy, dest, x, y, replicate, border, s);
   }
   const int32_t innerLeft = x + border.Left, innerRight = innerLeft + w;
   for (int32_t dy = out.Top; dy < out.Bottom; ++dy) {

@@ -1,5 +1,6 @@
 #include "gfx/ops/FrameDrawing.h"
 
+#include "gfx/PixelClip.h"
 #include "gfx/ops/BmpLists.h"
 #include "gfx/ops/PixelOps.h"
 
@@ -12,7 +13,7 @@ void BlendOnto24(const TDIB& src, TDIB& dest, int32_t x, int32_t y, TRect s) {
   TRect d = MakeSizedRect(x, y, s.Width(), s.Height());
   if (!dest.ClipToClip(d)) return;
   // Keep the destination inside the pixel array whatever the clip rectangle says.
-  d = Intersect(d, Offset(dest.BoundsRect(), -dest.OriginX(), -dest.OriginY()));
+  d = Intersect(d, PixelBounds(dest));
   if (d.IsEmpty()) return;
   const int32_t sx0 = s.Left + (d.Left - x), sy0 = s.Top + (d.Top - y);
   for (int32_t row = 0; row < d.Height(); ++row) {

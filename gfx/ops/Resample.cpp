@@ -3,16 +3,14 @@
 #include <algorithm>
 #include <cmath>
 
-#include "gfx/ops/Borders.h"
+#include "gfx/PixelClip.h"
 #include "gfx/kernels/ResizeEngine.h"
+#include "gfx/ops/BmpLists.h"
+#include "gfx/ops/Borders.h"
 
 namespace capyra {
 
 namespace {
-
-TRect PixelArea(const TDIB& b) {
-  return TRect{-b.OriginX(), -b.OriginY(), b.Width() - b.OriginX(), b.Height() - b.OriginY()};
-}
 
 TImageView ViewOf(const TDIB& b) {
   return TImageView{b.Bits(), b.WidthBytes(), b.Width(), b.Height(), b.BitCount() / 8, b.PixelArray() + b.ImageSize()};
@@ -52,14 +50,12 @@ bool ResampleTo(const TDIB& src, TDIB& dest, TRect srcRect, uint32_t interp, dou
     return false;
   }
   if (src.Image() == dest.Image()) {
-    // Resampling within one store: read from a copy so that no written pixel is read.
     TDIB copy;
-    copy.CreateCopy(src, true);
-    copy.MoveOrigin(src.OriginX(), src.OriginY());
+    CopyDetached(src, copy);
     return ResampleTo(copy, dest, srcRect, interp, yShift, xShift, yFactor, xFactor, destRect);
   }
   if (interp & (kInterpBorderTransparent | kInterpBorderReplicate)) {
-    const TRect s = Intersect(srcRect, PixelArea(src));
+    const TRect s = Intersect(srcRect, PixelBounds(src));
     if (s.IsEmpty()) return false;
     TDIB framed(s.Width() + 6, s.Height() + 6, src.BitCount(), true);
     CopyWithBorder(src, framed, 0, 0, (interp & kInterpBorderReplicate) != 0, TRect{3, 3, 3, 3}, s);
@@ -69,8 +65,8 @@ bool ResampleTo(const TDIB& src, TDIB& dest, TRect srcRect, uint32_t interp, dou
     interp &= ~(kInterpBorderTransparent | kInterpBorderReplicate);
     return ResampleTo(framed, dest, framed.BoundsRect(), interp, yShift, xShift, yFactor, xFactor, destRect);
   }
-  const TRect readable = Intersect(srcRect, PixelArea(src));
-  const TRect writable = Intersect(destRect, PixelArea(dest));
+  const TRect readable = Intersect(srcRect, PixelBounds(src));
+  const TRect writable = Intersect(destRect, PixelBounds(dest));
   if (readable.IsEmpty()) return false;
   if (TooLarge(readable, destRect, xFactor, yFactor)) return false;
   if (writable.IsEmpty()) return true;
@@ -89,14 +85,13 @@ void StretchTo(const TDIB& src, TDIB& dest, TRect srcRect, uint32_t interp, TRec
   if (srcRect.IsEmpty() || destRect.IsEmpty()) return;
   if (src.Image() == dest.Image()) {
     TDIB copy;
-    copy.CreateCopy(src, true);
-    copy.MoveOrigin(src.OriginX(), src.OriginY());
+    CopyDetached(src, copy);
     return StretchTo(copy, dest, srcRect, interp, destRect);
   }
   const double fx = static_cast<double>(destRect.Width()) / srcRect.Width();
   const double fy = static_cast<double>(destRect.Height()) / srcRect.Height();
-  const TRect area = PixelArea(src);
-  const TRect writable = Intersect(destRect, PixelArea(dest));
+  const TRect area = PixelBounds(src);
+  const TRect writable = Intersect(destRect, PixelBounds(dest));
   if (writable.IsEmpty() || TooLarge(srcRect, destRect, fx, fy)) return;
   const uint32_t kernel = InterpKernel(interp);
   TAxisMapping mx, my;
@@ -124,19 +119,6 @@ void StretchTo(const TDIB& src, TDIB& dest, TRect srcRect, uint32_t interp, TRec
   ResizeImage(ViewOf(src), ViewOf(dest), mx, my, kernel);
 }
 
-namespace {
-// Frame layout of a strip: a positive KVCount is the number of frames, a negative one
-// minus the frame width.
-int32_t StripFrameWidth(const TDIBmp& s) {
-  if (s.KVCount() > 0) return s.Width() / s.KVCount();
-  return -s.KVCount();
-}
-int32_t StripFrameCount(const TDIBmp& s) {
-  if (s.KVCount() < 0) return s.Width() / -s.KVCount();
-  return s.KVCount();
-}
-}  // namespace
-
 void ScaleBy(TDIB& b, uint32_t flags, double factorY, double factorX) {
   if (b.Empty()) return;
   if (!UsableFactor(factorX) || !UsableFactor(factorY)) return;
@@ -155,9 +137,9 @@ void ScaleBy(TDIB& b, uint32_t flags, double factorY, double factorX) {
   copy.CreateCopy(b, true);
   auto* strip = dynamic_cast<TDIBmp*>(&b);
   int32_t frames = 1, oldFrameWidth = b.Width(), newFrameWidth = 0, newWidth = 0;
-  if (strip && StripFrameCount(*strip) >= 1 && StripFrameWidth(*strip) >= 1) {
-    frames = StripFrameCount(*strip);
-    oldFrameWidth = StripFrameWidth(*strip);
+  if (strip && FrameCount(*strip) >= 1 && FrameWidth(*strip) >= 1) {
+    frames = FrameCount(*strip);
+    oldFrameWidth = FrameWidth(*strip);
     newFrameWidth = static_cast<int32_t>(std::nearbyint(factorX * oldFrameWidth));
     if (strip->KVCount() < 0) strip->SetKVCount(-newFrameWidth);
     copy.SetKVCount(frames);

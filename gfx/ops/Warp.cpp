@@ -4,6 +4,7 @@
 #include <cmath>
 #include <vector>
 
+#include "gfx/PixelClip.h"
 #include "gfx/kernels/RowBands.h"
 #include "gfx/kernels/WarpKernels.h"
 
@@ -66,18 +67,14 @@ void QuadSpans(const TPointF q[4], int32_t y, std::vector<std::pair<int32_t, int
   }
 }
 
-TRect PixelArea(const TDIB& b) {
-  return TRect{-b.OriginX(), -b.OriginY(), b.Width() - b.OriginX(), b.Height() - b.OriginY()};
-}
-
 }  // namespace
 
 void WarpQuad(const TDIB& src, TDIB& dest, TRect srcRect, uint32_t interp, const TPointF dstQuad[4],
               const TPointF srcQuad[4], TRect destRect) {
   if (src.Empty() || dest.Empty() || src.BitCount() != dest.BitCount()) return;
   if (src.BitCount() != 24 && src.BitCount() != 32) return;
-  const TRect readable = Intersect(srcRect, PixelArea(src));
-  const TRect writable = Intersect(destRect, PixelArea(dest));
+  const TRect readable = Intersect(srcRect, PixelBounds(src));
+  const TRect writable = Intersect(destRect, PixelBounds(dest));
   if (readable.IsEmpty() || writable.IsEmpty()) return;
   for (int k = 0; k < 4; ++k) {
     if (!std::isfinite(dstQuad[k].X) || !std::isfinite(dstQuad[k].Y) || !std::isfinite(srcQuad[k].X) ||
@@ -88,10 +85,8 @@ void WarpQuad(const TDIB& src, TDIB& dest, TRect srcRect, uint32_t interp, const
   double h[8];
   if (!SolveHomography(dstQuad, srcQuad, h)) return;
   if (src.Image() == dest.Image()) {
-    // Warping within one store: read from a copy so that no written pixel is read.
     TDIB copy;
-    copy.CreateCopy(src, true);
-    copy.MoveOrigin(src.OriginX(), src.OriginY());
+    CopyDetached(src, copy);
     return WarpQuad(copy, dest, srcRect, interp, dstQuad, srcQuad, destRect);
   }
 
