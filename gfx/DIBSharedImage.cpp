@@ -5,14 +5,12 @@
 #include <limits>
 #include <new>
 
+#include "gfx/PixelMemory.h"
 #include "gfx/RunLength.h"
 
 namespace capyra {
 
 namespace {
-// Rows are 64-byte aligned at the start so vector kernels can stream them.
-constexpr size_t kPixelAlignment = 64;
-
 void PutLE32(uint8_t* p, uint32_t v) {
   p[0] = static_cast<uint8_t>(v);
   p[1] = static_cast<uint8_t>(v >> 8);
@@ -29,7 +27,7 @@ TDIBSharedImage::~TDIBSharedImage() {
   if (releaseExternal_) {
     releaseExternal_();
   } else {
-    std::free(Pixels);
+    FreePixelMemory(Pixels, pixelBytes_);
   }
 }
 
@@ -51,12 +49,13 @@ void TDIBSharedImage::SetGeometry(int32_t width, int32_t height, int32_t bitCoun
 
 void TDIBSharedImage::AllocatePixels() {
   if (ImageSize == 0) return;
-  const size_t bytes = (static_cast<size_t>(ImageSize) + kPixelAlignment - 1) / kPixelAlignment * kPixelAlignment;
-  void* p = std::aligned_alloc(kPixelAlignment, bytes);
-  if (!p) throw std::bad_alloc();
-  // A platform surface starts cleared; plain memory does not.
-  if (!InMemory) std::memset(p, 0, bytes);
-  Pixels = static_cast<uint8_t*>(p);
+  const size_t bytes = static_cast<size_t>(ImageSize);
+  uint8_t* p = AllocatePixelMemory(bytes);
+  // A platform surface starts cleared; plain memory does not. (Mapped memory is cleared
+  // by the system already.)
+  if (!InMemory && bytes < kMappedPixelBytes) std::memset(p, 0, bytes);
+  Pixels = p;
+  pixelBytes_ = bytes;
 }
 
 TDIBSharedImage* TDIBSharedImage::Create(int32_t width, int32_t height, int32_t bitCount, bool inMemory,
@@ -157,7 +156,7 @@ void TDIBSharedImage::Release() {
 
 void TDIBSharedImage::FreePixels() {
   if (!InMemory || releaseExternal_) return;
-  std::free(Pixels);
+  FreePixelMemory(Pixels, pixelBytes_);
   Pixels = nullptr;
 }
 

@@ -77,6 +77,7 @@ class TDIBSharedImage {
   ~TDIBSharedImage();
   void SetGeometry(int32_t width, int32_t height, int32_t bitCount);
   std::function<void()> releaseExternal_;  // set for stores over pixels owned elsewhere
+  size_t pixelBytes_ = 0;                   // what AllocatePixels asked for
   void AllocatePixels();
 };
 
