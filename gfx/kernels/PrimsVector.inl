@@ -254,3 +254,24 @@ inline void VComposeBytes(const uint8_t* src, uint8_t* dst, int32_t count, int32
   }
   if (i < count) ScalarPrims().ComposeBytes(src + i, dst + i, count - i, alpha);
 }
+
+// The kernel table of this instruction set. The copies between bit counts are written for
+// each instruction set apart and handed in.
+inline TPrimsKernels VectorPrims(decltype(TPrimsKernels::Copy24To32) copy24To32,
+                                 decltype(TPrimsKernels::Copy32To24) copy32To24) {
+  return TPrimsKernels{
+      .Fill32 = VFill32,
+      .Fill24 = VFill24,
+      .Weight32 = VWeight32,
+      .Scale32 = VScale32,
+      .Blend24 = VBlend24,
+      .Copy24To32 = copy24To32,
+      .Copy32To24 = copy32To24,
+      .SetAlpha32 = VSetAlpha32,
+      .Premultiply32 = VPremultiply32,
+      .MulShiftBytes = VMulShiftBytes,
+      .AddSubBytes = VAddSubBytes,
+      .BlendOver32 = VBlendOver32,
+      .ComposeBytes = VComposeBytes,
+  };
+}

@@ -67,21 +67,7 @@ void Copy32To24(const uint32_t* src, uint8_t* dst, int32_t count) {
 }  // namespace
 
 const TPrimsKernels& Avx2Prims() {
-  static const TPrimsKernels k{
-      .Fill32 = VFill32,
-      .Fill24 = VFill24,
-      .Weight32 = VWeight32,
-      .Scale32 = VScale32,
-      .Blend24 = VBlend24,
-      .Copy24To32 = Copy24To32,
-      .Copy32To24 = Copy32To24,
-      .SetAlpha32 = VSetAlpha32,
-      .Premultiply32 = VPremultiply32,
-      .MulShiftBytes = VMulShiftBytes,
-      .AddSubBytes = VAddSubBytes,
-      .BlendOver32 = VBlendOver32,
-      .ComposeBytes = VComposeBytes,
-  };
+  static const TPrimsKernels k = VectorPrims(Copy24To32, Copy32To24);
   return k;
 }
 
