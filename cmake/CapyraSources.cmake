@@ -4,6 +4,10 @@
 function(capyra_collect_sources out)
   set(result)
   foreach(dir IN LISTS ARGN)
+    # A layer whose folder has no code yet contributes nothing.
+    if(NOT IS_DIRECTORY ${CMAKE_SOURCE_DIR}/${dir})
+      continue()
+    endif()
     file(GLOB_RECURSE found CONFIGURE_DEPENDS ${CMAKE_SOURCE_DIR}/${dir}/*.cpp)
     list(APPEND result ${found})
   endforeach()
