@@ -25,6 +25,7 @@
 #include "platform/XHotKeys.h"
 #include "ui/HotKeyChoice.h"
 #include "util/FileTools.h"
+#include "util/SettingsModel.h"
 #include "util/Version.h"
 
 namespace capyra {
@@ -46,11 +47,19 @@ T* Named(T* w, const char* name) {
 
 QScrollBar* MakePercentBar(const char* name, int value) {
   auto* bar = Named(new QScrollBar(Qt::Horizontal), name);
-  bar->setRange(10, 100);
-  bar->setSingleStep(10);
-  bar->setPageStep(10);
+  bar->setRange(kScrollMin, kScrollMax);
+  bar->setSingleStep(kScrollStep);
+  bar->setPageStep(kScrollStep);
   bar->setValue(value);
   return bar;
+}
+
+template <size_t N>
+QComboBox* MakeList(const char* name, const std::array<const char*, N>& items, int index) {
+  auto* list = Named(new QComboBox, name);
+  for (const char* item : items) list->addItem(QString::fromUtf8(item));
+  list->setCurrentIndex(index);
+  return list;
 }
 }  // namespace
 
@@ -150,25 +159,28 @@ void TCapyraMainForm::BuildSettingsPage() {
   SettingsSheet = Named(new QWidget, "SettingsSheet");
   auto* columns = new QHBoxLayout(SettingsSheet);
 
+  const TSettingsValues designed;  // what a first run shows
   CapBox = Named(new QGroupBox(QStringLiteral("Capture")), "CapBox");
   auto* cap = new QFormLayout(CapBox);
   HKLabel = Named(new QLabel(QStringLiteral("Hot key")), "HKLabel");
-  CapHotKeySel = Named(new QComboBox, "CapHotKeySel");
-  CapHotKeySel->addItems({QStringLiteral("Prt Scr"), QStringLiteral("Ctrl + Prt Scr"), QStringLiteral("Custom")});
-  CapHotKeySel->setCurrentIndex(0);
+  CapHotKeySel = MakeList("CapHotKeySel", kHotKeyItems, designed.CapHotKeySel);
   CapCustomHotKey = Named(new THotKeyEdit, "CapCustomHotKey");
-  CapCustomHotKey->SetShortCut(16500);  // Ctrl+F5
-  CapCustomHotKey->setEnabled(false);
+  CapCustomHotKey->SetShortCut(static_cast<uint16_t>(designed.CapCustomHotKey));
+  CapCustomHotKey->setEnabled(CustomHotKeyEnabled(designed.CapHotKeySel));
   ACLabel = Named(new QLabel(QStringLiteral("After capture")), "ACLabel");
-  AfterCaptureSel = Named(new QComboBox, "AfterCaptureSel");
-  AfterCaptureSel->addItems({QStringLiteral("Bring this window"), QStringLiteral("Save to desktop without asking"),
-                             QStringLiteral("Edit without asking"), QStringLiteral("Copy to clipboard without asking")});
+  AfterCaptureSel = MakeList("AfterCaptureSel", kAfterCaptureItems, designed.AfterCaptureSel);
   AlwaysCBBox = Named(new QCheckBox(QStringLiteral("Always copy to clipboard")), "AlwaysCBBox");
   CapCursorBox = Named(new QCheckBox(QStringLiteral("Capture mouse pointer")), "CapCursorBox");
   PurgeAfterOpBox = Named(new QCheckBox(QStringLiteral("Discard capture after operation")), "PurgeAfterOpBox");
   StartupBox = Named(new QCheckBox(QStringLiteral("Launch at startup")), "StartupBox");
   AutoTitleBox = Named(new QCheckBox(QStringLiteral("Auto title && comment")), "AutoTitleBox");
-  for (QCheckBox* box : {AlwaysCBBox, CapCursorBox, PurgeAfterOpBox, StartupBox, AutoTitleBox}) box->setChecked(true);
+  AlwaysCBBox->setChecked(designed.AlwaysCBBox);
+  CapCursorBox->setChecked(designed.CapCursorBox);
+  PurgeAfterOpBox->setChecked(designed.PurgeAfterOpBox);
+  // Designed checked: the check at start-up unchecks it (and deletes the entry) when the
+  // entry is missing or belongs to another copy of the program.
+  StartupBox->setChecked(true);
+  AutoTitleBox->setChecked(designed.AutoTitleBox);
   cap->addRow(HKLabel, CapHotKeySel);
   cap->addRow(QString(), CapCustomHotKey);
   cap->addRow(ACLabel, AfterCaptureSel);
@@ -178,19 +190,15 @@ void TCapyraMainForm::BuildSettingsPage() {
   ImageBox = Named(new QGroupBox(QStringLiteral("Target image")), "ImageBox");
   auto* img = new QFormLayout(ImageBox);
   FormatLabel = Named(new QLabel(QStringLiteral("Format")), "FormatLabel");
-  FormatSel = Named(new QComboBox, "FormatSel");
-  FormatSel->addItems({QStringLiteral("PNG"), QStringLiteral("JPG"), QStringLiteral("BMP")});
-  FormatSel->setCurrentIndex(1);
+  FormatSel = MakeList("FormatSel", kFormatItems, designed.FormatSel);
   Label2 = Named(new QLabel(QStringLiteral("Edit format")), "Label2");
-  EditFormatSel = Named(new QComboBox, "EditFormatSel");
-  EditFormatSel->addItems({QStringLiteral("PNG"), QStringLiteral("JPG"), QStringLiteral("BMP")});
-  EditFormatSel->setCurrentIndex(0);
+  EditFormatSel = MakeList("EditFormatSel", kFormatItems, designed.EditFormatSel);
   TransPNGBox = Named(new QCheckBox(QStringLiteral("Transparent PNG")), "TransPNGBox");
-  TransPNGBox->setChecked(true);
+  TransPNGBox->setChecked(designed.TransPNGBox);
   ScalingLabel = Named(new QLabel, "ScalingLabel");
-  ScalingSel = MakePercentBar("ScalingSel", 100);
+  ScalingSel = MakePercentBar("ScalingSel", designed.ScalingSel);
   JPGLabel = Named(new QLabel, "JPGLabel");
-  JPGQSel = MakePercentBar("JPGQSel", 90);
+  JPGQSel = MakePercentBar("JPGQSel", designed.JPGQSel);
   img->addRow(FormatLabel, FormatSel);
   img->addRow(Label2, EditFormatSel);
   img->addRow(TransPNGBox);
@@ -206,7 +214,7 @@ void TCapyraMainForm::BuildSettingsPage() {
   InkColorSel = Named(new QComboBox, "InkColorSel");
   InkColorSel->addItem(QStringLiteral("Default"));
   ink->addRow(Label6, InkColorSel);
-  InkBox->setVisible(false);
+  InkBox->setVisible(designed.InkBoxVisible);
   columns->addWidget(InkBox, 0, Qt::AlignTop);
 
   connect(CapHotKeySel, &QComboBox::currentIndexChanged, this, [this] { DisplayHotKeyChange(); });
@@ -322,13 +330,13 @@ void TCapyraMainForm::HotKeyPressed(uint32_t id) {
 }
 
 void TCapyraMainForm::DisplayHotKeyChange() {
-  CapCustomHotKey->setEnabled(CapHotKeySel->currentIndex() == 2);
+  CapCustomHotKey->setEnabled(CustomHotKeyEnabled(CapHotKeySel->currentIndex()));
   RegisterHotKeys();
 }
 
 void TCapyraMainForm::JPGQSelChange() {
-  ScalingLabel->setText(QStringLiteral("Scaling (%1%)").arg(ScalingSel->value()));
-  JPGLabel->setText(QStringLiteral("JPG quality (%1)").arg(JPGQSel->value()));
+  ScalingLabel->setText(QString::fromStdString(ScalingLabelText(ScalingSel->value())));
+  JPGLabel->setText(QString::fromStdString(JpgQualityLabelText(JPGQSel->value())));
 }
 
 void TCapyraMainForm::BringToFront() {

@@ -1,6 +1,7 @@
 #include "app/HotKeyEdit.h"
 
 #include "platform/VirtualKeys.h"
+#include "util/SettingsModel.h"
 
 namespace capyra {
 
@@ -10,11 +11,11 @@ THotKeyEdit::THotKeyEdit(QWidget* parent) : QKeySequenceEdit(parent) {
 
 void THotKeyEdit::SetShortCut(uint16_t value) {
   shortCut_ = value;
-  const int key = VirtualKeyToQtKey(value & 0xFF);
+  const int key = VirtualKeyToQtKey(value & kShortcutKeyMask);
   int mods = 0;
-  if (value & 0x2000) mods |= Qt::SHIFT;
-  if (value & 0x4000) mods |= Qt::CTRL;
-  if (value & 0x8000) mods |= Qt::ALT;
+  if (value & kShortcutShift) mods |= Qt::SHIFT;
+  if (value & kShortcutCtrl) mods |= Qt::CTRL;
+  if (value & kShortcutAlt) mods |= Qt::ALT;
   QSignalBlocker block(this);
   setKeySequence(key ? QKeySequence(key | mods) : QKeySequence());
 }
@@ -23,11 +24,11 @@ void THotKeyEdit::TakeSequence(const QKeySequence& sequence) {
   uint16_t value = 0;
   if (!sequence.isEmpty()) {
     const QKeyCombination combo = sequence[0];
-    value = static_cast<uint16_t>(QtKeyToVirtualKey(combo.key()) & 0xFF);
+    value = static_cast<uint16_t>(QtKeyToVirtualKey(combo.key()) & kShortcutKeyMask);
     const auto mods = combo.keyboardModifiers();
-    if (mods & Qt::ShiftModifier) value |= 0x2000;
-    if (mods & Qt::ControlModifier) value |= 0x4000;
-    if (mods & Qt::AltModifier) value |= 0x8000;
+    if (mods & Qt::ShiftModifier) value |= kShortcutShift;
+    if (mods & Qt::ControlModifier) value |= kShortcutCtrl;
+    if (mods & Qt::AltModifier) value |= kShortcutAlt;
     // Only the first chord of a sequence counts.
     if (sequence.count() > 1) SetShortCut(value);
   }

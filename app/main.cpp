@@ -14,6 +14,7 @@
 #include "app/ProgramGlobals.h"
 #include "app/StartCapture.h"
 #include "platform/QtBusyPointer.h"
+#include "platform/QtDIBCanvas.h"
 #include "platform/Trace.h"
 #include "platform/XConnection.h"
 
@@ -47,6 +48,7 @@ int main(int argc, char** argv) {
   QObject::connect(&app, &QGuiApplication::saveStateRequest, &app,
                    [](QSessionManager& manager) { manager.setRestartHint(QSessionManager::RestartNever); });
 
+  RegisterQtDIBCanvas();  // bitmaps drawn on through Qt get their painter from here
   TQtBusyPointer busyPointer;
   SetBusyPointer(&busyPointer);
 

@@ -16,6 +16,10 @@ class TCatchHost {
   virtual void InvalidateAll() = 0;
   // Blocks until the next displayed frame; false when there is no frame clock.
   virtual bool WaitFrame() = 0;
+  // Called on the worker thread as it starts: runs it one step above normal priority, so
+  // pointer sampling stays regular while the main thread paints. Where the system does not
+  // allow it, the thread stays at normal priority.
+  virtual void RaiseWorkerPriority() = 0;
 };
 
 }  // namespace capyra

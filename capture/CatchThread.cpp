@@ -1,9 +1,5 @@
 #include "capture/CatchThread.h"
 
-#include <sys/resource.h>
-#include <sys/syscall.h>
-#include <unistd.h>
-
 #include <chrono>
 
 #include "capture/CatchTick.h"
@@ -26,9 +22,7 @@ void TCatchThread::Stop() {
 }
 
 void TCatchThread::Run() {
-  // One step above normal keeps pointer sampling regular while the main thread paints.
-  // Unprivileged processes may not raise their priority: then it stays normal.
-  setpriority(PRIO_PROCESS, static_cast<id_t>(syscall(SYS_gettid)), -1);
+  host_.RaiseWorkerPriority();
   while (!terminated_.load()) {
     CatchTick(state_, host_);
     if (terminated_.load()) break;

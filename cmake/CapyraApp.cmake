@@ -2,7 +2,7 @@
 find_package(Qt6 REQUIRED COMPONENTS Core Gui Widgets)
 find_package(PkgConfig REQUIRED)
 pkg_check_modules(CAPYRA_X11 REQUIRED IMPORTED_TARGET
-  xcb xcb-shm xcb-xfixes xcb-randr xcb-keysyms xcb-present libcanberra)
+  xcb xcb-shm xcb-xfixes xcb-randr xcb-keysyms xcb-present libcanberra alsa)
 
 file(GLOB capyra_platform_sources CONFIGURE_DEPENDS
   ${CMAKE_SOURCE_DIR}/platform/*.cpp ${CMAKE_SOURCE_DIR}/platform/*.h
@@ -23,12 +23,9 @@ foreach(wav IN LISTS capyra_sounds)
   get_filename_component(wav_name ${wav} NAME)
   configure_file(${wav} ${CMAKE_BINARY_DIR}/${wav_name} COPYONLY)
 endforeach()
-# The mascot strip goes into the data folder beside the program (the artwork tool also
-# copies it there whenever it redraws it).
-configure_file(${CMAKE_SOURCE_DIR}/data/Mascot.png ${CMAKE_BINARY_DIR}/data/Mascot.png COPYONLY)
+# The mascot strip is drawn into the data folder beside the program (CapyraTools.cmake).
 install(TARGETS capyra RUNTIME DESTINATION bin)
 install(FILES ${capyra_sounds} DESTINATION bin)
-install(FILES ${CMAKE_SOURCE_DIR}/data/Mascot.png DESTINATION bin/data)
 
 # Measures what the X server itself needs for one full-screen grab and one image put:
 # the yardstick of the hot-key latency script in bench/.

@@ -1,6 +1,8 @@
 #include "platform/XCatchHost.h"
 
 #include <poll.h>
+#include <sys/resource.h>
+#include <unistd.h>
 #include <xcb/present.h>
 #include <xcb/xcbext.h>
 
@@ -65,6 +67,12 @@ void TXCatchHost::Invalidate(const TRect& r) {
 
 void TXCatchHost::InvalidateAll() {
   if (invalidate_) invalidate_(TRect{}, true);
+}
+
+void TXCatchHost::RaiseWorkerPriority() {
+  // Niceness is per thread on Linux. Unprivileged processes may not go below 0: the call
+  // fails and the thread stays at normal priority.
+  setpriority(PRIO_PROCESS, static_cast<id_t>(gettid()), -1);
 }
 
 bool TXCatchHost::WaitFrame() {

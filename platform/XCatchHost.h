@@ -28,6 +28,7 @@ class TXCatchHost : public TCatchHost {
   void Invalidate(const TRect& r) override;
   void InvalidateAll() override;
   bool WaitFrame() override;
+  void RaiseWorkerPriority() override;
   bool HasFrameClock() const { return special_ != nullptr; }
 
  private:

@@ -1,13 +1,15 @@
 #include "ui/HotKeyChoice.h"
 
+#include "util/SettingsModel.h"
+
 namespace capyra {
 
 THotKey ShortCutToHotKey(uint32_t shortCut) {
   THotKey k;
-  k.VirtualKey = shortCut & 0xFF;
-  if (shortCut & 0x2000) k.Modifiers |= kModShift;
-  if (shortCut & 0x8000) k.Modifiers |= kModAlt;
-  if (shortCut & 0x4000) k.Modifiers |= kModControl;
+  k.VirtualKey = shortCut & kShortcutKeyMask;
+  if (shortCut & kShortcutShift) k.Modifiers |= kModShift;
+  if (shortCut & kShortcutAlt) k.Modifiers |= kModAlt;
+  if (shortCut & kShortcutCtrl) k.Modifiers |= kModControl;
   return k;
 }
 
@@ -17,7 +19,7 @@ bool ChooseHotKeys(int32_t choice, uint32_t customShortCut, std::array<THotKey, 
     case 0: base = THotKey{kVkPrintScreen, 0}; break;
     case 1: base = THotKey{kVkPrintScreen, kModControl}; break;
     case 2:
-      if ((customShortCut & 0xFFFF) == 0) return false;
+      if ((customShortCut & kShortcutValueMask) == 0) return false;
       base = ShortCutToHotKey(customShortCut);
       break;
     default: return false;

@@ -22,6 +22,8 @@ inline constexpr int kScrollMax = 100;
 inline constexpr int kScrollStep = 10;
 
 // 16-bit shortcut value: virtual key in the low byte plus these flags.
+inline constexpr uint32_t kShortcutKeyMask = 0x00FF;
+inline constexpr uint32_t kShortcutValueMask = 0xFFFF;
 inline constexpr uint32_t kShortcutShift = 0x2000;
 inline constexpr uint32_t kShortcutCtrl = 0x4000;
 inline constexpr uint32_t kShortcutAlt = 0x8000;

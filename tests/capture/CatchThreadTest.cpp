@@ -42,6 +42,20 @@ TEST(CatchThread, TicksOncePerFrameAndStopsOnRequest) {
   worker.Stop();  // a second stop is harmless
 }
 
+TEST(CatchThread, RaisesItsOwnPriorityOnceBeforeTheFirstTick) {
+  TOverlayState s;
+  TFakeCatchHost host;
+  host.frameCounter = &s.FrameCount;
+  TCatchThread worker(s, host);
+  worker.Start();
+  ASSERT_TRUE(WaitFor([&] { return s.FrameCount.load() >= 3; })) << "the worker did not tick";
+  worker.Stop();
+  std::lock_guard<std::mutex> lock(host.mutex);
+  ASSERT_EQ(host.priorityRaisedOn.size(), 1u);
+  EXPECT_NE(host.priorityRaisedOn[0], std::this_thread::get_id()) << "raised the caller's priority";
+  EXPECT_EQ(host.framesWhenRaised, 0);
+}
+
 TEST(CatchThread, KeepsTickingWithoutAFrameClock) {
   TOverlayState s;
   TFakeCatchHost host;

@@ -30,6 +30,11 @@ class TFakeCatchHost : public TCatchHost {
     std::this_thread::sleep_for(std::chrono::milliseconds(1));
     return true;
   }
+  void RaiseWorkerPriority() override {
+    std::lock_guard<std::mutex> lock(mutex);
+    priorityRaisedOn.push_back(std::this_thread::get_id());
+    framesWhenRaised = frameCounter ? frameCounter->load() : -1;
+  }
 
   std::mutex mutex;
   TPoint pointer;
@@ -38,6 +43,11 @@ class TFakeCatchHost : public TCatchHost {
   std::atomic<int> wholeViewRepaints{0};
   std::atomic<int> waits{0};
   std::atomic<bool> frameClock{true};
+  // Threads that asked for the higher priority, and the frame count each saw then (when
+  // FrameCounter is set).
+  std::vector<std::thread::id> priorityRaisedOn;
+  const std::atomic<int32_t>* frameCounter = nullptr;
+  int32_t framesWhenRaised = -1;
 };
 
 }  // namespace capyra

@@ -21,7 +21,7 @@ fail() {
   echo "FAIL: $*" >&2
   if [ -f "$WORK/app.log" ]; then
     echo "--- program output:" >&2
-    grep -v '^ALSA lib' "$WORK/app.log" >&2 || true
+    cat "$WORK/app.log" >&2
   fi
   exit 1
 }

@@ -13,6 +13,7 @@
 #include <string>
 
 #include "app/CapyraMainForm.h"
+#include "tests/platform/OffscreenApplication.h"
 #include "tests/util/TempFolder.h"
 #include "util/AutostartEntry.h"
 #include "util/InkColor.h"
@@ -31,13 +32,7 @@ using testing::WriteText;
 
 class SettingsPage : public ::testing::Test {
  protected:
-  static void SetUpTestSuite() {
-    qputenv("QT_QPA_PLATFORM", "offscreen");
-    static int argc = 1;
-    static char name[] = "capyra_tests_platform";
-    static char* argv[] = {name, nullptr};
-    if (!qApp) new QApplication(argc, argv);  // lives as long as the test program
-  }
+  static void SetUpTestSuite() { testing::EnsureOffscreenApplication(); }
 
   void SetUp() override {
     ::setenv("HOME", dir_.Path().c_str(), 1);

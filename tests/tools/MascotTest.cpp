@@ -4,6 +4,8 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <cstdlib>
+#include <string>
 
 #include "gfx/files/BitmapFiles.h"
 #include "gfx/ops/BmpLists.h"
@@ -46,6 +48,26 @@ TEST(MascotStrip, LoadsAsOne183By224PremultipliedFrame) {
   // ...and shows no hard cut where the frame ends, shown a little way in from the screen edge.
   EXPECT_LT(edgeAlpha, 40);
   EXPECT_EQ(strip.GetPixel(0, 0) >> 24, 0u);
+}
+
+// The build draws the strip into its own data folder; the committed file is the reference
+// a checkout runs with. A change to the drawing must come with the new reference.
+TEST(MascotStrip, TheCommittedReferenceIsWhatTheToolDraws) {
+  TDIBmp committed, drawn;
+  ASSERT_TRUE(LoadFromFile(committed, std::string(CAPYRA_SOURCE_DIR) + "/data/Mascot.png"));
+  const std::string drawnPath = std::string(CAPYRA_BINARY_DIR) + "/data/Mascot.png";
+  ASSERT_TRUE(LoadFromFile(drawn, drawnPath)) << "the build did not draw " << drawnPath;
+  ASSERT_EQ(drawn.Width(), committed.Width());
+  ASSERT_EQ(drawn.Height(), committed.Height());
+  ASSERT_EQ(drawn.BitCount(), committed.BitCount());
+  // Rounding may differ between compilers by a step or two; a changed drawing differs more.
+  int worst = 0;
+  for (int y = 0; y < drawn.Height(); ++y) {
+    const uint8_t* a = drawn.ScanLine(y);
+    const uint8_t* b = committed.ScanLine(y);
+    for (int i = 0; i < drawn.Width() * drawn.PixelSize(); ++i) worst = std::max(worst, std::abs(a[i] - b[i]));
+  }
+  EXPECT_LE(worst, 2) << "data/Mascot.png is out of date: commit " << drawnPath << " in its place";
 }
 
 }  // namespace
