@@ -13,12 +13,12 @@
 #include "app/Artwork.h"
 #include "app/ProgramGlobals.h"
 #include "app/StartCapture.h"
+#include "capture/OverlayCompose.h"
 #include "capture/OverlayLayer.h"
 #include "capture/ScreenGrab.h"
 #include "gfx/files/BitmapFiles.h"
 #include "gfx/ops/PixelOps.h"
-#include "gfx/kernels/Prims.h"
-#include "gfx/kernels/RowBands.h"
+#include "platform/QtImageBitmap.h"
 #include "platform/Trace.h"
 #include "platform/XCatchHost.h"
 #include "platform/XConnection.h"
@@ -27,8 +27,6 @@ namespace capyra {
 
 namespace {
 constexpr int kMascotWidth = 183, kMascotHeight = 224;
-// Paints of at least this many pixels are split between two threads.
-constexpr int64_t kBandedPaintArea = 512 * 512;
 
 std::unique_ptr<TDIB> MascotBitmap() {
   // The mascot strip drawn by tools/mascot, from the program's data folder; a simpler one
@@ -244,37 +242,6 @@ void TInputForm::ComposeBand(QPainter& p, const TRect& b) {
   p.drawImage(target, layer, target);
 }
 
-void TInputForm::ComposeRows(uchar* bits, qsizetype stride, const TRect& b, int32_t mascotAlpha) {
-  // Row by row, so each row is read from memory once and blended while it is in cache.
-  // The layer holds the tint and the mascot only: rows without the mascot are the tint
-  // over the screen, which one weighting pass gives exactly as the source-over blend
-  // would (tint + ((d + 1) * (255 - A)) >> 8, alpha 255); the mascot's rows take the
-  // screen made opaque and the layer blended over it.
-  const TPrimsKernels& k = Prims();
-  const int32_t n = b.Width();
-  const uint32_t a = kNormalViewTint >> 24;
-  uint16_t w[4], o[4];
-  for (int c = 0; c < 3; ++c) {
-    w[c] = static_cast<uint16_t>(255 - a);
-    o[c] = static_cast<uint16_t>(((kNormalViewTint >> (8 * c)) & 0xFF) * 256 + (255 - a));
-  }
-  w[3] = 0;
-  o[3] = 255 * 256;
-  const bool mascot = mascotAlpha > 0 && Mascot;
-  for (int32_t y = b.Top; y < b.Bottom; ++y) {
-    auto* dst = reinterpret_cast<uint32_t*>(bits + stride * y) + b.Left;
-    const auto* screen = reinterpret_cast<const uint32_t*>(ScreenCopy->ScanLine(y)) + b.Left;
-    if (!mascot || y < State->MascotRect.Top || y >= State->MascotRect.Bottom) {
-      k.Weight32(screen, dst, n, w, o);
-      continue;
-    }
-    const auto* layer = reinterpret_cast<const uint32_t*>(Layer->ScanLine(y)) + b.Left;
-    std::memcpy(dst, screen, static_cast<size_t>(n) * 4);
-    k.SetAlpha32(dst, n);
-    k.BlendOver32(layer, dst, n, 256);
-  }
-}
-
 QImage* TInputForm::BackingStoreImage() {
   QBackingStore* store = backingStore();
   QPaintDevice* device = store ? store->paintDevice() : nullptr;
@@ -291,28 +258,20 @@ void TInputForm::paintEvent(QPaintEvent* e) {
   if (!firstFrameTraced_) TraceMark("first-paint");
   const TRect whole = Layer->BoundsRect();
   const int32_t mascotAlpha = State->MascotAlpha.load();
-  // Large areas (the whole screen when the overlay opens) are built and shown in two
-  // bands at once, straight into the window's backing store image.
   QImage* store = BackingStoreImage();
   std::unique_ptr<QPainter> painter;
   for (const QRect& q : e->region()) {
     const TRect c = Intersect(MakeSizedRect(q.x(), q.y(), q.width(), q.height()), whole);
     if (c.IsEmpty()) continue;
     Layer->SetClipRect(c);
-    if (store && static_cast<int64_t>(c.Width()) * c.Height() >= kBandedPaintArea) {
-      uchar* bits = store->bits();
-      const qsizetype stride = store->bytesPerLine();
-      auto band = [&](int32_t first, int32_t last, int32_t) {
-        const TRect b{c.Left, c.Top + first, c.Right, c.Top + last};
-        // Only the mascot's rows read the layer here (see ComposeRows).
-        const TRect mascotRows = Intersect(b, TRect{b.Left, State->MascotRect.Top, b.Right, State->MascotRect.Bottom});
-        if (!mascotRows.IsEmpty()) PrepareLayerBand(mascotRows, mascotAlpha);
-        ComposeRows(bits, stride, b, mascotAlpha);
-      };
-      // The halves go to the pixel operations' helper thread and this one; should the
-      // helper be busy, this thread builds both.
-      if (!TryShareHalves(c.Height(), band)) band(0, c.Height(), 0);
-      continue;
+    if (store) {
+      // Straight into the window's backing store image; large areas (the whole screen
+      // when the overlay opens) are shared between threads by rows.
+      if (std::unique_ptr<TDIB> target = BitmapOverImage(*store)) {
+        const TFirstFrame frame{ScreenCopy.get(), Mascot.get(), State->MascotRect, mascotAlpha, kNormalViewTint};
+        ComposeFirstFrame(frame, *Layer, layerTinted_, *target, c);
+        continue;
+      }
     }
     if (!painter) painter = std::make_unique<QPainter>(this);
     PrepareLayerBand(c, mascotAlpha);

@@ -52,7 +52,6 @@ class TInputForm : public QWidget {
   void PrepareLayerBand(const TRect& b, int32_t mascotAlpha);
   void ComposeBand(QPainter& p, const TRect& b);
   QImage* BackingStoreImage();
-  void ComposeRows(uchar* bits, qsizetype stride, const TRect& b, int32_t mascotAlpha);
 
   std::unique_ptr<TXCatchHost> host_;
   std::unique_ptr<TCatchThread> catchThread_;
