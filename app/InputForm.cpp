@@ -1,5 +1,6 @@
 #include "app/InputForm.h"
 
+#include <QBackingStore>
 #include <QGuiApplication>
 #include <QKeyEvent>
 #include <QMouseEvent>
@@ -7,19 +8,22 @@
 #include <QPainter>
 #include <QScreen>
 #include <QTimer>
-#include <QBackingStore>
+#include <QWheelEvent>
 #include <cstring>
 
 #include "app/Artwork.h"
+#include "app/OverlayDesk.h"
 #include "app/ProgramGlobals.h"
 #include "app/StartCapture.h"
 #include "capture/OverlayCompose.h"
 #include "capture/OverlayLayer.h"
+#include "capture/OverlayPaint.h"
 #include "capture/ScreenGrab.h"
 #include "gfx/files/BitmapFiles.h"
 #include "gfx/ops/PixelOps.h"
 #include "platform/QtImageBitmap.h"
 #include "platform/Trace.h"
+#include "platform/VirtualKeys.h"
 #include "platform/XCatchHost.h"
 #include "platform/XConnection.h"
 
@@ -42,6 +46,47 @@ std::unique_ptr<TDIB> MascotBitmap() {
     std::memcpy(dib->ScanLine(y), img.constScanLine(y), static_cast<size_t>(kMascotWidth) * 4);
   }
   return dib;
+}
+
+uint32_t ShiftOf(Qt::KeyboardModifiers m) {
+  uint32_t shift = 0;
+  if (m & Qt::ShiftModifier) shift |= kShiftHeld;
+  if (m & Qt::ControlModifier) shift |= kCtrlHeld;
+  if (m & Qt::AltModifier) shift |= kAltHeld;
+  return shift;
+}
+
+// Mouse events that a finger or a pen caused carry the touch flag.
+uint32_t ShiftOf(const QSinglePointEvent* e) {
+  uint32_t shift = ShiftOf(e->modifiers());
+  const QInputDevice::DeviceType type = e->device() ? e->device()->type() : QInputDevice::DeviceType::Mouse;
+  if (type == QInputDevice::DeviceType::TouchScreen || type == QInputDevice::DeviceType::Stylus ||
+      type == QInputDevice::DeviceType::Airbrush) {
+    shift |= kTouchInput;
+  }
+  return shift;
+}
+
+TMouseButton ButtonOf(Qt::MouseButton b) {
+  switch (b) {
+    case Qt::LeftButton: return TMouseButton::Left;
+    case Qt::RightButton: return TMouseButton::Right;
+    case Qt::MiddleButton: return TMouseButton::Middle;
+    default: return TMouseButton::Other;
+  }
+}
+
+// The overlay's keys as virtual keys; the keypad's digits and signs are keys of their own.
+uint32_t VirtualKeyOf(const QKeyEvent* e) {
+  const int key = e->key();
+  if (e->modifiers() & Qt::KeypadModifier) {
+    if (key >= Qt::Key_0 && key <= Qt::Key_9) return 0x60 + static_cast<uint32_t>(key - Qt::Key_0);
+    if (key == Qt::Key_Plus) return overlay_keys::Add;
+    if (key == Qt::Key_Minus) return overlay_keys::Subtract;
+  } else if (key == Qt::Key_Plus || key == Qt::Key_Minus) {
+    return 0;
+  }
+  return QtKeyToVirtualKey(key);
 }
 }  // namespace
 
@@ -72,17 +117,20 @@ void TInputForm::Open(bool zoomMode) {
   // came prepared with the tint everywhere.
   Layer = TakeOverlayLayer(w, h, layerTinted_);
   setGeometry(DesktopOrigin.X, DesktopOrigin.Y, w, h);
+  setCursor(zoomMode ? Qt::SizeAllCursor : Qt::CrossCursor);
 
   State = std::make_unique<TOverlayState>();
   State->FrozenWidth = w;
   State->FrozenHeight = h;
   State->ImageOffset = TPoint{-DesktopOrigin.X, -DesktopOrigin.Y};
   State->ZoomMode = zoomMode;
+  State->Picture = ScreenCopy.get();
   State->MascotRect = MakeSizedRect(w - 16 - kMascotWidth, (h - kMascotHeight) / 2, kMascotWidth, kMascotHeight);
   const QScreen* screen = QGuiApplication::primaryScreen();
-  SetPenSize(*State, 6.0f, screen ? screen->logicalDotsPerInch() : 96.0);
-  // The vector painter and the outline pipeline join the layer with the overlay's
-  // rendering; until then the overlay shows the tint alone.
+  State->PixelsPerInch = screen ? screen->logicalDotsPerInch() : 96.0;
+  SetPenSize(*State, 6.0f, State->PixelsPerInch);
+  desk_ = std::make_unique<TQtOverlayDesk>(*this);
+  input_ = std::make_unique<TOverlayInput>(*State, *desk_);
 
   // Switching to another window finishes the capture.
   deactivateRoute_ = connect(qGuiApp, &QGuiApplication::applicationStateChanged, this,
@@ -97,17 +145,7 @@ void TInputForm::Open(bool zoomMode) {
   const xcb_window_t window = static_cast<xcb_window_t>(winId());
   host_ = std::make_unique<TXCatchHost>(window, [this](const TRect& r, bool all) {
     // From the worker thread: the repaint request is posted to the main thread.
-    QMetaObject::invokeMethod(
-        this,
-        [this, r, all] {
-          if (closing_) return;
-          if (all) {
-            update();
-          } else {
-            update(QRect(r.Left, r.Top, r.Width(), r.Height()));
-          }
-        },
-        Qt::QueuedConnection);
+    QMetaObject::invokeMethod(this, [this, r, all] { RequestRepaint(r, all); }, Qt::QueuedConnection);
   });
   TraceNote("frame-clock", host_->HasFrameClock() ? "present" : "sleep");
   catchThread_ = std::make_unique<TCatchThread>(*State, *host_);
@@ -118,7 +156,11 @@ void TInputForm::FormDestroy() {
   StopCatchThread();
   catchThread_.reset();
   host_.reset();
+  input_.reset();
+  desk_.reset();
   State.reset();
+  magnifierFrame_.reset();
+  fallbackFrame_.reset();
   const int32_t w = Layer ? Layer->Width() : 0, h = Layer ? Layer->Height() : 0;
   Layer.reset();
   // The next overlay finds its layer ready; prepared when the program is idle again.
@@ -157,13 +199,31 @@ void TInputForm::ShowOverlay() {
 void TInputForm::Commit() {
   if (closing_) return;
   StopCatchThread();
-  // The selection becomes the current capture once composition exists; for now
-  // confirming only closes the overlay.
+  // Composition of the selection (State->Strokes) into the capture images joins here;
+  // until then confirming closes the overlay.
   close();
+}
+
+void TInputForm::Cancel() {
+  if (!closing_) close();
 }
 
 void TInputForm::FormDeactivate() {
   if (!closing_) Commit();
+}
+
+bool TInputForm::MagnifiedPaint() const {
+  return State && (State->ZoomMode || State->Paint.Zoom > 1 || State->TargetZoom.load() > 1);
+}
+
+void TInputForm::RequestRepaint(const TRect& r, bool all) {
+  if (closing_ || !State) return;
+  // The magnifier always paints and pushes whole frames.
+  if (all || MagnifiedPaint()) {
+    update();
+  } else if (!r.IsEmpty()) {
+    update(QRect(r.Left, r.Top, r.Width(), r.Height()));
+  }
 }
 
 void TInputForm::changeEvent(QEvent* e) {
@@ -188,6 +248,7 @@ void TInputForm::closeEvent(QCloseEvent* e) {
   releaseMouse();
   if (InputForm == this) InputForm = nullptr;
   ReleaseScreenGrab();
+  if (State) State->Picture = nullptr;
   PlayOverlaySound("Click.wav");
   e->accept();
   // The form hides now; what belonged to this capture goes once the close completes.
@@ -197,49 +258,41 @@ void TInputForm::closeEvent(QCloseEvent* e) {
 }
 
 void TInputForm::keyPressEvent(QKeyEvent* e) {
-  switch (e->key()) {
-    case Qt::Key_Escape: close(); return;
-    case Qt::Key_Return:
-    case Qt::Key_Enter:
-    case Qt::Key_Space: Commit(); return;
-    default: QWidget::keyPressEvent(e);
-  }
+  if (!input_ || closing_) return QWidget::keyPressEvent(e);
+  const uint32_t key = VirtualKeyOf(e);
+  if (key) input_->KeyDown(key, ShiftOf(e->modifiers()));
 }
 
 void TInputForm::mousePressEvent(QMouseEvent* e) {
-  if (State) StartMascotFade(*State);
-  QWidget::mousePressEvent(e);
+  if (!input_ || closing_) return;
+  const QPoint p = e->position().toPoint();
+  input_->MouseDown(ButtonOf(e->button()), ShiftOf(e), p.x(), p.y());
+}
+
+void TInputForm::mouseDoubleClickEvent(QMouseEvent* e) {
+  if (!input_ || closing_) return;
+  const QPoint p = e->position().toPoint();
+  input_->MouseDown(ButtonOf(e->button()), ShiftOf(e) | kDoubleClick, p.x(), p.y());
 }
 
 void TInputForm::mouseMoveEvent(QMouseEvent* e) {
-  // The mascot steps aside as soon as the pointer comes near it.
+  if (!input_ || closing_) return;
   const QPoint p = e->position().toPoint();
-  if (State && State->MascotRect.Contains(p.x(), p.y())) StartMascotFade(*State);
-  QWidget::mouseMoveEvent(e);
+  input_->MouseMove(ShiftOf(e), p.x(), p.y());
 }
 
-void TInputForm::PrepareLayerBand(const TRect& b, int32_t mascotAlpha) {
-  if (!layerTinted_) FillRect(*Layer, b, kNormalViewTint, 256);
-  const TRect m = Intersect(State->MascotRect, b);
-  if (mascotAlpha > 0 && Mascot && !m.IsEmpty()) {
-    // Only the mascot's rows inside the band, so that bands can be built side by side.
-    const TRect rows = MakeRect(0, m.Top - State->MascotRect.Top, Mascot->Width(), m.Bottom - State->MascotRect.Top);
-    BlendOver(*Mascot, *Layer, State->MascotRect.Left, m.Top, mascotAlpha, rows);
-  }
+void TInputForm::mouseReleaseEvent(QMouseEvent* e) {
+  if (!input_ || closing_) return;
+  // Only the release of the button that started the drag ends it.
+  if (e->buttons() & Qt::MouseButtonMask & (Qt::LeftButton | Qt::RightButton | Qt::MiddleButton)) return;
+  const QPoint p = e->position().toPoint();
+  input_->MouseUp(ButtonOf(e->button()), ShiftOf(e), p.x(), p.y());
 }
 
-void TInputForm::ComposeBand(QPainter& p, const TRect& b) {
-  // The screen copy, then the premultiplied layer over it. Both bitmaps are shown in
-  // place, without a copy; the window system's painter converts and blends.
-  const QRect target(b.Left, b.Top, b.Width(), b.Height());
-  const QImage screen(ScreenCopy->Bits(), ScreenCopy->Width(), ScreenCopy->Height(), ScreenCopy->WidthBytes(),
-                      QImage::Format_RGB32);
-  const QImage layer(Layer->Bits(), Layer->Width(), Layer->Height(), Layer->WidthBytes(),
-                     QImage::Format_ARGB32_Premultiplied);
-  p.setCompositionMode(QPainter::CompositionMode_Source);
-  p.drawImage(target, screen, target);
-  p.setCompositionMode(QPainter::CompositionMode_SourceOver);
-  p.drawImage(target, layer, target);
+void TInputForm::wheelEvent(QWheelEvent* e) {
+  if (!input_ || closing_) return;
+  const int delta = e->angleDelta().y() != 0 ? e->angleDelta().y() : e->angleDelta().x();
+  input_->MouseWheel(ShiftOf(e->modifiers()), delta);
 }
 
 QImage* TInputForm::BackingStoreImage() {
@@ -253,31 +306,67 @@ QImage* TInputForm::BackingStoreImage() {
   return plain ? image : nullptr;
 }
 
+void TInputForm::PaintNormal(const QRegion& region, TDIB* target) {
+  const TRect whole = Layer->BoundsRect();
+  if (layerTinted_) {
+    // Nothing drawn yet: the tint and the mascot over the screen, the large first frame
+    // shared between threads by rows.
+    const TFirstFrame frame{ScreenCopy.get(), Mascot.get(), State->MascotRect, State->MascotAlpha.load(),
+                            kNormalViewTint};
+    bool untouched;
+    {
+      std::lock_guard<std::mutex> lock(State->StrokeLock);
+      untouched = State->Strokes.size() == 1 && State->Strokes[0].Points.empty();
+    }
+    if (untouched) {
+      for (const QRect& q : region) {
+        ComposeFirstFrame(frame, *Layer, true, *target, Intersect(MakeSizedRect(q.x(), q.y(), q.width(), q.height()), whole));
+      }
+      return;
+    }
+  }
+  const std::vector<TInk> strokes = SnapshotStrokes(*State);
+  const TNormalViewScene scene = NormalSceneOf(*State, ScreenCopy.get(), Mascot.get(), strokes);
+  for (const QRect& q : region) {
+    normalView_.Paint(scene, *Layer, *target, Intersect(MakeSizedRect(q.x(), q.y(), q.width(), q.height()), whole));
+  }
+}
+
+void TInputForm::PaintMagnifierView(TDIB* target) {
+  const int32_t w = width(), h = height();
+  if (!magnifierFrame_ || magnifierFrame_->Width() != w || magnifierFrame_->Height() != h) {
+    magnifierFrame_ = std::make_unique<TDIB>(w, h, 24);
+  }
+  PaintMagnifier(MagnifierSceneOf(*State, FreezeScreen()), *magnifierFrame_, readoutText_);
+  DrawToDC(*magnifierFrame_, *target, 0, 0, magnifierFrame_->BoundsRect());
+}
+
 void TInputForm::paintEvent(QPaintEvent* e) {
   if (!ScreenCopy || !Layer || !State) return;
   if (!firstFrameTraced_) TraceMark("first-paint");
-  const TRect whole = Layer->BoundsRect();
-  const int32_t mascotAlpha = State->MascotAlpha.load();
-  QImage* store = BackingStoreImage();
-  std::unique_ptr<QPainter> painter;
-  for (const QRect& q : e->region()) {
-    const TRect c = Intersect(MakeSizedRect(q.x(), q.y(), q.width(), q.height()), whole);
-    if (c.IsEmpty()) continue;
-    Layer->SetClipRect(c);
-    if (store) {
-      // Straight into the window's backing store image; large areas (the whole screen
-      // when the overlay opens) are shared between threads by rows.
-      if (std::unique_ptr<TDIB> target = BitmapOverImage(*store)) {
-        const TFirstFrame frame{ScreenCopy.get(), Mascot.get(), State->MascotRect, mascotAlpha, kNormalViewTint};
-        ComposeFirstFrame(frame, *Layer, layerTinted_, *target, c);
-        continue;
-      }
+  const bool magnified = BeginOverlayPaint(*State);
+  // Straight into the window's backing store image where it can be drawn into; else
+  // into a frame of our own that Qt's painter then copies.
+  std::unique_ptr<TDIB> storeBitmap;
+  if (QImage* store = BackingStoreImage()) storeBitmap = BitmapOverImage(*store);
+  TDIB* target = storeBitmap.get();
+  if (!target) {
+    if (!fallbackFrame_ || fallbackFrame_->Width() != width() || fallbackFrame_->Height() != height()) {
+      fallbackFrame_ = std::make_unique<TDIB>(width(), height(), 32);
     }
-    if (!painter) painter = std::make_unique<QPainter>(this);
-    PrepareLayerBand(c, mascotAlpha);
-    ComposeBand(*painter, c);
+    target = fallbackFrame_.get();
   }
-  Layer->ResetClipRect();
+  if (magnified) {
+    PaintMagnifierView(target);
+  } else {
+    PaintNormal(e->region(), target);
+  }
+  if (target == fallbackFrame_.get()) {
+    QPainter p(this);
+    p.setCompositionMode(QPainter::CompositionMode_Source);
+    const QImage frame(target->Bits(), target->Width(), target->Height(), target->WidthBytes(), QImage::Format_RGB32);
+    for (const QRect& q : e->region()) p.drawImage(q, frame, q);
+  }
   // The mascot is now in the layer: from here on every paint rebuilds what it shows.
   layerTinted_ = false;
   if (!firstFrameTraced_) {

@@ -7,7 +7,7 @@
 namespace capyra {
 
 TAnnotationPen CurrentPen(const TOverlayState& s) {
-  return TAnnotationPen{s.PenSize.load(), s.PenWidth.load(), s.InkColor};
+  return TAnnotationPen{s.PenSize.load(), s.PenWidth.load(), InkColor};
 }
 
 uint32_t AnnotationColor(const TAnnotationPen& pen) {

@@ -8,16 +8,17 @@
 #include "capture/OverlayState.h"
 #include "gfx/DIBmp.h"
 #include "gfx/vector/Agg2D.h"
+#include "util/InkColor.h"
 
 namespace capyra {
 
 struct TAnnotationPen {
   float Size = 6.0f;   // points, 1 to 17
   float Width = 6.0f;  // pixels
-  uint32_t InkColor = kDefaultInkColor;  // 0xAARRGGBB; its alpha is replaced
+  uint32_t InkColor = kBuiltInInkColor;  // 0xAARRGGBB; its alpha is replaced
 };
 
-// The pen of the open overlay.
+// The pen of the open overlay, in the ink colour of the settings.
 TAnnotationPen CurrentPen(const TOverlayState& s);
 
 // The line colour: the ink with alpha round(256 − (Size − 6) × 10) clamped to 0..255, so

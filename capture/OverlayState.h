@@ -29,9 +29,6 @@ enum TDragState : int32_t {
   kDragCancelOnRelease = -100,
 };
 
-// Ink colour of annotations before the settings say otherwise.
-constexpr uint32_t kDefaultInkColor = 0xFFD80000u;
-
 struct TOverlayState {
   TOverlayState() = default;
   TOverlayState(const TOverlayState&) = delete;
@@ -43,7 +40,6 @@ struct TOverlayState {
   TRect MascotRect;
   bool ZoomMode = false;
   const TDIB* Picture = nullptr;  // the frozen screen's pixels (24- or 32-bit) for the colour sample
-  uint32_t InkColor = kDefaultInkColor;
   double PixelsPerInch = 96.0;
 
   std::mutex StrokeLock;

@@ -4,6 +4,7 @@
 #include <string>
 #include <vector>
 
+#include "capture/Monitors.h"
 #include "capture/OverlayDesk.h"
 
 namespace capyra {
@@ -20,19 +21,7 @@ class TFakeOverlayDesk : public TOverlayDesk {
     pointerMoves.push_back(screen);
   }
   bool NearestMonitor(TPoint screen, TRect& monitor) override {
-    if (monitors.empty()) return false;
-    // Distance from the point to each monitor; the first of the nearest wins.
-    int64_t best = -1;
-    for (const TRect& m : monitors) {
-      const int64_t dx = screen.X < m.Left ? m.Left - screen.X : screen.X >= m.Right ? screen.X - m.Right + 1 : 0;
-      const int64_t dy = screen.Y < m.Top ? m.Top - screen.Y : screen.Y >= m.Bottom ? screen.Y - m.Bottom + 1 : 0;
-      const int64_t d = dx * dx + dy * dy;
-      if (best < 0 || d < best) {
-        best = d;
-        monitor = m;
-      }
-    }
-    return true;
+    return capyra::NearestMonitor(monitors, screen, monitor);
   }
   void SetCursorShape(TOverlayCursor c) override { cursors.push_back(c); }
   void SetClipboardText(const std::string& text) override { clipboard.push_back(text); }
