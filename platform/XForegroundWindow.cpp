@@ -75,17 +75,20 @@ bool TXForegroundWindow::IsDesktopWindow(xcb_window_t w) {
 }
 
 bool TXForegroundWindow::Caption(xcb_window_t w, std::string& caption) {
-  auto utf8 = Property(c_, w, InternAtom(c_, "_NET_WM_NAME"), InternAtom(c_, "UTF8_STRING"), kMaxCaptionBytes / 4);
-  if (utf8 && utf8->type != XCB_NONE) {
-    caption = PropertyText(utf8.get());
+  // _NET_WM_NAME is UTF-8 whatever type a client gave it; WM_NAME is Latin-1 unless it
+  // says UTF8_STRING.
+  const xcb_atom_t utf8Type = InternAtom(c_, "UTF8_STRING");
+  auto wide = Property(c_, w, InternAtom(c_, "_NET_WM_NAME"), XCB_GET_PROPERTY_TYPE_ANY, kMaxCaptionBytes / 4);
+  std::string text = PropertyText(wide.get());
+  if (!text.empty()) {
+    caption = text;
     return true;
   }
   auto plain = Property(c_, w, XCB_ATOM_WM_NAME, XCB_GET_PROPERTY_TYPE_ANY, kMaxCaptionBytes / 4);
-  if (plain && plain->type != XCB_NONE) {
-    caption = Latin1ToUtf8(PropertyText(plain.get()));
-    return true;
-  }
-  return false;
+  if (!plain || plain->type == XCB_NONE) return wide && wide->type != XCB_NONE;
+  text = PropertyText(plain.get());
+  caption = plain->type == utf8Type ? text : Latin1ToUtf8(text);
+  return true;
 }
 
 TForegroundWindow TXForegroundWindow::ForegroundWindow() {

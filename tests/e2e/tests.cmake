@@ -13,7 +13,11 @@ if(TARGET capyra)
     settings_written_back
     settings_session_end
     settings_hot_keys
-    settings_window_placement)
+    settings_window_placement
+    overlay_lasso_and_rectangle
+    overlay_ink_and_keys
+    overlay_zoom_sample_clipboard
+    auto_title)
   foreach(name IN LISTS capyra_e2e_tests)
     add_test(NAME e2e.${name} COMMAND bash ${CMAKE_SOURCE_DIR}/tests/e2e/${name}.sh)
     set_tests_properties(e2e.${name} PROPERTIES
