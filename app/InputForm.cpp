@@ -8,6 +8,7 @@
 #include <QPainter>
 #include <QScreen>
 #include <QTimer>
+#include <QTouchEvent>
 #include <QWheelEvent>
 #include <cstring>
 
@@ -98,6 +99,7 @@ TInputForm::TInputForm() {
   setAttribute(Qt::WA_NoSystemBackground);
   setCursor(Qt::CrossCursor);
   setMouseTracking(true);
+  setAttribute(Qt::WA_AcceptTouchEvents);
   QFont font(QStringLiteral("Lucida Console"));
   font.setPixelSize(15);
   setFont(font);
@@ -293,6 +295,30 @@ void TInputForm::wheelEvent(QWheelEvent* e) {
   if (!input_ || closing_) return;
   const int delta = e->angleDelta().y() != 0 ? e->angleDelta().y() : e->angleDelta().x();
   input_->MouseWheel(ShiftOf(e->modifiers()), delta);
+}
+
+bool TInputForm::event(QEvent* e) {
+  switch (e->type()) {
+    case QEvent::TouchBegin:
+    case QEvent::TouchUpdate:
+    case QEvent::TouchEnd:
+    case QEvent::TouchCancel: {
+      auto* t = static_cast<QTouchEvent*>(e);
+      std::vector<TTouchPoint> down;
+      if (e->type() != QEvent::TouchEnd && e->type() != QEvent::TouchCancel) {
+        for (const QEventPoint& p : t->points()) {
+          if (p.state() == QEventPoint::Released) continue;
+          const QPoint q = p.position().toPoint();
+          down.push_back(TTouchPoint{p.id(), TPoint{q.x(), q.y()}});
+        }
+      }
+      const std::vector<TTouchAction> actions = touch_.Update(down, static_cast<int64_t>(t->timestamp()));
+      if (input_ && !closing_) TTouchGestures::Deliver(actions, *input_);
+      e->accept();
+      return true;
+    }
+    default: return QWidget::event(e);
+  }
 }
 
 QImage* TInputForm::BackingStoreImage() {

@@ -17,6 +17,7 @@
 #include "capture/OverlayInput.h"
 #include "capture/OverlayState.h"
 #include "capture/OverlayText.h"
+#include "capture/TouchGestures.h"
 #include "gfx/DIBmp.h"
 
 namespace capyra {
@@ -62,6 +63,7 @@ class TInputForm : public QWidget {
   void mouseMoveEvent(QMouseEvent* e) override;
   void mouseReleaseEvent(QMouseEvent* e) override;
   void wheelEvent(QWheelEvent* e) override;
+  bool event(QEvent* e) override;  // touch screens
 
  private:
   void FormDeactivate();
@@ -75,6 +77,7 @@ class TInputForm : public QWidget {
   std::unique_ptr<TCatchThread> catchThread_;
   std::unique_ptr<TQtOverlayDesk> desk_;
   std::unique_ptr<TOverlayInput> input_;
+  TTouchGestures touch_;
   TNormalView normalView_;
   TAggOverlayText readoutText_;
   std::unique_ptr<TDIB> magnifierFrame_;  // the magnifier's 24-bit back buffer
