@@ -17,21 +17,37 @@ namespace {
 constexpr uint32_t kGridBase = 0x80808080u;
 constexpr uint32_t kReadoutTextColor = 0xFFFFFFFFu;
 
-// Darkens one-pixel lines at every picture pixel edge, pulsing with the clock.
+// Darkens one-pixel lines at every picture pixel edge, pulsing with the clock. A line's
+// darkening is the saturating offset (shade − 0x80) of every channel.
 void DrawGrid(const TMagnifierScene& scene, TDIB& b, double strength, double t) {
   const double zoom = scene.Paint.Zoom;
   const int32_t w = b.Width(), h = b.Height();
   const TPoint first = ViewToImage(scene.Paint, 0, 0);
   const auto shade = [&](double phase) {
-    const uint32_t d = static_cast<uint32_t>(128 - RoundEven((std::sin(t / 5000 + phase) * 0.55 + 0.8) * strength));
-    return d * 0x010101u;
+    return static_cast<uint32_t>(128 - RoundEven((std::sin(t / 5000 + phase) * 0.55 + 0.8) * strength));
   };
-  const uint32_t columns = shade(0), rows = shade(std::numbers::pi / 4);
+  // Columns: one pixel in each of a few hundred places per row, so they are darkened row
+  // by row rather than as thousands of one-pixel-wide rectangles.
+  const uint32_t columnShade = shade(0);
+  std::vector<int32_t> columns;
   for (int32_t c = first.X;; ++c) {
     const int32_t x = RoundEven(c * zoom - scene.Paint.Offset.X);
     if (x >= w) break;
-    OffsetColors(b, TRect{x, 0, x + 1, h}, columns, kGridBase);
+    if (x >= 0) columns.push_back(x);
   }
+  if (columnShade != 0x80 && !columns.empty()) {
+    const int32_t step = b.PixelSize();
+    const int32_t add = std::max<int32_t>(0, static_cast<int32_t>(columnShade) - 0x80);
+    const int32_t sub = std::max<int32_t>(0, 0x80 - static_cast<int32_t>(columnShade));
+    for (int32_t y = 0; y < h; ++y) {
+      uint8_t* row = b.ScanLine(y);
+      for (int32_t x : columns) {
+        uint8_t* p = row + static_cast<intptr_t>(x) * step;
+        for (int ch = 0; ch < step; ++ch) p[ch] = static_cast<uint8_t>(std::clamp(p[ch] + add - sub, 0, 255));
+      }
+    }
+  }
+  const uint32_t rows = shade(std::numbers::pi / 4) * 0x010101u;
   for (int32_t r = first.Y;; ++r) {
     const int32_t y = RoundEven(r * zoom - scene.Paint.Offset.Y);
     if (y >= h) break;
@@ -121,9 +137,13 @@ void PaintMagnifier(const TMagnifierScene& scene, TDIB& b, TOverlayText& text) {
   if (b.Empty()) return;
   b.ResetClipRect();
   const TRect whole = b.BoundsRect();
-  FillRect(b, whole, kMagnifierBackground, 256);
   const TMagnifierPlan plan = PlanMagnifier(scene.Paint.Zoom, scene.Filter);
-  if (scene.Frozen && !scene.Frozen->Empty()) {
+  const bool picture = scene.Frozen && !scene.Frozen->Empty();
+  // The background shows only where the picture does not reach: the pixels one inside
+  // the picture's edge are surely drawn by the resampling.
+  const TRect shown = picture ? ImageToView(scene.Paint, scene.Frozen->BoundsRect()) : TRect{};
+  FillOutside(b, TRect{shown.Left + 1, shown.Top + 1, shown.Right - 1, shown.Bottom - 1}, kMagnifierBackground, 256);
+  if (picture) {
     ResampleTo(*scene.Frozen, b, scene.Frozen->BoundsRect(), plan.Filter, -scene.Paint.Offset.Y,
                -scene.Paint.Offset.X, scene.Paint.Zoom, scene.Paint.Zoom, whole);
   }

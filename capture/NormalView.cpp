@@ -1,6 +1,7 @@
 #include "capture/NormalView.h"
 
 #include <algorithm>
+#include <cstring>
 
 #include "capture/OverlayCompose.h"
 #include "capture/OverlayLayer.h"
@@ -27,16 +28,57 @@ TRect RectangleSelectionPixels(const TPoly& q) {
                std::max(RoundEven(a.Y + 0.01), RoundEven(b.Y + 0.01))};
 }
 
-void TNormalView::DrawSelection(const TInk& selection, TDIB& layer) {
+// The facade's clear operation over the inside of a closed lasso (non-zero winding,
+// anti-aliased): fully covered runs become transparent black at memset speed, the edge
+// pixels lose their covered fraction exactly as the clear blender takes it.
+void ClearPolygon(TAgg2D& painter, const TPoly& q, TDIB& layer, const TRect& clip) {
+  if (q.empty() || layer.BitCount() != 32) return;
+  using TClear = agg::comp_op_rgba_clear<agg::rgba8, agg::order_bgra>;
+  TAgg2D::TPath& path = painter.Path();
+  path.remove_all();
+  path.move_to(q[0].X, q[0].Y);
+  for (size_t i = 1; i < q.size(); ++i) path.line_to(q[i].X, q[i].Y);
+  path.close_polygon();
+  TAgg2D::TRasterizer& ras = painter.Rasterizer();
+  ras.reset();
+  ras.add_path(painter.CurveSource());
+  if (!ras.rewind_scanlines()) return;
+  agg::scanline_u8 sl;
+  sl.reset(ras.min_x(), ras.max_x());
+  const TRect c = Intersect(clip, layer.BoundsRect());
+  while (ras.sweep_scanline(sl)) {
+    const int y = sl.y();
+    if (y < c.Top || y >= c.Bottom) continue;
+    auto* row = reinterpret_cast<uint32_t*>(layer.ScanLine(y));
+    auto span = sl.begin();
+    for (unsigned n = sl.num_spans(); n > 0; --n, ++span) {
+      const int from = std::max(static_cast<int>(span->x), c.Left);
+      const int to = std::min(static_cast<int>(span->x) + static_cast<int>(span->len), c.Right);
+      const agg::int8u* covers = span->covers + (from - span->x);
+      int x = from;
+      while (x < to) {
+        int run = x;
+        while (run < to && covers[run - from] == 255) ++run;
+        if (run > x) {
+          std::memset(row + x, 0, static_cast<size_t>(run - x) * 4);
+          x = run;
+          continue;
+        }
+        TClear::blend_pix(reinterpret_cast<agg::int8u*>(row + x), 0, 0, 0, 0, covers[x - from]);
+        ++x;
+      }
+    }
+  }
+}
+
+void TNormalView::DrawSelection(const TInk& selection, TDIB& layer, const TRect& clip) {
   const TPoly q = DrawingPoints(selection, false);
   if (q.empty()) return;
   const bool rectangle = selection.Kind < 0;
   if (rectangle) {
     FillRect(layer, RectangleSelectionPixels(q), 0, 256);
   } else {
-    painter_.BlendMode(TAgg2D::BlendClear);
-    painter_.Polygon(q, TAgg2D::FillOnly);
-    painter_.BlendMode(TAgg2D::BlendAlpha);
+    ClearPolygon(painter_, q, layer, clip);
   }
   painter_.LineColor(kSelectionOutlineColor);
   TAgg2D::TPath& path = painter_.Path();
@@ -62,7 +104,7 @@ void TNormalView::Paint(const TNormalViewScene& scene, TDIB& layer, TDIB& dest, 
   if (painter_.Attach(&layer)) {
     painter_.ClipBox(c.Left, c.Top, c.Right, c.Bottom);
     if (scene.Strokes && !scene.Strokes->empty()) {
-      DrawSelection((*scene.Strokes)[0], layer);
+      DrawSelection((*scene.Strokes)[0], layer, c);
       DrawAnnotations(painter_, *scene.Strokes, TPointF{}, scene.Pen);
     }
   }

@@ -38,12 +38,18 @@ class TNormalView {
   TAgg2D& Painter() { return painter_; }
 
  private:
-  void DrawSelection(const TInk& selection, TDIB& layer);
+  void DrawSelection(const TInk& selection, TDIB& layer, const TRect& clip);
 
   TAgg2D painter_;
   TAggDash outlineDash_;
   TAggDash::TDashStroke outlineStroke_;
 };
+
+// The vector facade's clear operation over the inside of the closed polygon Q
+// (anti-aliased, non-zero winding) in the 32-bit Layer, inside Clip, with the painter's
+// path and rasteriser (its clip box applies too): fully covered pixels become
+// transparent black, edge pixels lose their covered fraction.
+void ClearPolygon(TAgg2D& painter, const TPoly& q, TDIB& layer, const TRect& clip);
 
 // The layer's pixels between the two corner pixels of a rectangle selection.
 TRect RectangleSelectionPixels(const TPoly& q);

@@ -17,12 +17,12 @@ TRect ClipToAll(TRect r, const TDIB& a, const TDIB& b, const TDIB& c) {
 }
 
 // One row of the screen made opaque with the layer over it (premultiplied source-over).
+// The copy and the opaque alpha are one weighting pass: colour × 256, alpha := 255.
 void ComposeRow(const TPrimsKernels& k, const TDIB& layer, const TDIB& screen, TDIB& dest, int32_t left, int32_t y,
                 int32_t n) {
+  static constexpr uint16_t kKeep[4] = {256, 256, 256, 0}, kOpaque[4] = {0, 0, 0, 255 * 256};
   uint32_t* d = Row32(dest, left, y);
-  const uint32_t* s = Row32(screen, left, y);
-  if (d != s) std::memcpy(d, s, static_cast<size_t>(n) * 4);
-  k.SetAlpha32(d, n);
+  k.Weight32(Row32(screen, left, y), d, n, kKeep, kOpaque);
   k.BlendOver32(Row32(layer, left, y), d, n, 256);
 }
 

@@ -106,3 +106,48 @@ TEST_F(NormalViewTest, MascotIsBlendedAtItsRectangleWithItsFade) {
 
 }  // namespace
 }  // namespace capyra
+
+namespace capyra {
+namespace {
+
+TEST(ClearPolygon, MatchesTheFacadesClearBlendPixelForPixel) {
+  const struct {
+    const char* what;
+    TPoly q;
+    TRect clip;
+  } cases[] = {
+      {"a slanted quadrilateral", {{10.3, 5.7}, {70.2, 12.1}, {60.9, 50.4}, {3.1, 40.8}}, {0, 0, 80, 60}},
+      {"a self-crossing lasso", {{5.5, 5.5}, {70.5, 50.5}, {70.5, 5.5}, {5.5, 50.5}}, {0, 0, 80, 60}},
+      {"cut by the clip", {{-10.5, -3.2}, {90.1, 20.6}, {40.4, 70.9}}, {12, 7, 51, 33}},
+  };
+  for (const auto& c : cases) {
+    TDIB expected(80, 60, 32), got(80, 60, 32);
+    for (TDIB* b : {&expected, &got}) {
+      for (int32_t y = 0; y < 60; ++y) {
+        for (int32_t x = 0; x < 80; ++x) b->SetPixel(x, y, 0xC0000000u | ((x * 3) << 16) | ((y * 4) << 8) | 0x20u);
+      }
+    }
+    TAgg2D facade;
+    ASSERT_TRUE(facade.Attach(&expected));
+    facade.ClipBox(c.clip.Left, c.clip.Top, c.clip.Right, c.clip.Bottom);
+    facade.BlendMode(TAgg2D::BlendClear);
+    facade.Polygon(c.q, TAgg2D::FillOnly);
+
+    TAgg2D painter;
+    ASSERT_TRUE(painter.Attach(&got));
+    painter.ClipBox(c.clip.Left, c.clip.Top, c.clip.Right, c.clip.Bottom);
+    ClearPolygon(painter, c.q, got, c.clip);
+    int partial = 0;
+    for (int32_t y = 0; y < 60; ++y) {
+      for (int32_t x = 0; x < 80; ++x) {
+        ASSERT_EQ(got.GetPixel(x, y), expected.GetPixel(x, y)) << c.what << " at " << x << "," << y;
+        const uint32_t a = got.GetPixel(x, y) >> 24;
+        partial += a != 0 && a != 0xC0;
+      }
+    }
+    EXPECT_GT(partial, 10) << c.what << ": the edges were not anti-aliased";
+  }
+}
+
+}  // namespace
+}  // namespace capyra
