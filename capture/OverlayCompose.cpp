@@ -33,7 +33,9 @@ void ComposeLayerOverScreen(const TDIB& layer, const TDIB& screen, TDIB& dest, T
   r = ClipToAll(r, layer, screen, dest);
   if (r.IsEmpty()) return;
   const TPrimsKernels& k = Prims();
-  for (int32_t y = r.Top; y < r.Bottom; ++y) ComposeRow(k, layer, screen, dest, r.Left, y, r.Width());
+  ForRowBands(r.Height(), r.Width(), [&](int32_t first, int32_t last) {
+    for (int32_t y = r.Top + first; y < r.Top + last; ++y) ComposeRow(k, layer, screen, dest, r.Left, y, r.Width());
+  });
 }
 
 void ComposeFirstFrameRows(const TFirstFrame& f, TDIB& layer, bool layerTinted, TDIB& dest, TRect r, int32_t first,

@@ -11,7 +11,7 @@ namespace capyra {
 // For rectangle R: Dest := Layer source-over the screen made opaque (BlendOver with full
 // weight), at the same positions in all three bitmaps. Screen and Dest are 32-bit (the
 // screen's fourth byte is ignored), Layer 32-bit premultiplied. R is clipped to all three.
-// Runs on the calling thread: safe inside a band of the row scheduler.
+// Large rectangles are shared between threads by rows.
 void ComposeLayerOverScreen(const TDIB& layer, const TDIB& screen, TDIB& dest, TRect r);
 
 // What the untouched overlay shows: the tint everywhere and the mascot picture at
