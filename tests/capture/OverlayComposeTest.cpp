@@ -11,9 +11,9 @@
 namespace capyra {
 namespace {
 
-std::unique_ptr<TDIB> RandomPicture(int32_t w, int32_t h, uint32_t seed, bool premultiplied) {
+std::unique_ptr<TDIB> RandomPicture(int32_t w, int32_t h, uint32_t start, bool premultiplied) {
   auto b = std::make_unique<TDIB>(w, h, 32);
-  std::mt19937 gen(seed);
+  std::mt19937 gen(start);
   for (int32_t y = 0; y < h; ++y) {
     for (int32_t x = 0; x < w; ++x) {
       const uint32_t v = gen();
