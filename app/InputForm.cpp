@@ -1,5 +1,6 @@
 #include "app/InputForm.h"
 
+#include <QBackingStore>
 #include <QGuiApplication>
 #include <QKeyEvent>
 #include <QMouseEvent>
@@ -7,19 +8,23 @@
 #include <QPainter>
 #include <QScreen>
 #include <QTimer>
-#include <QBackingStore>
+#include <QTouchEvent>
+#include <QWheelEvent>
 #include <cstring>
 
 #include "app/Artwork.h"
+#include "app/OverlayDesk.h"
 #include "app/ProgramGlobals.h"
 #include "app/StartCapture.h"
+#include "capture/OverlayCompose.h"
 #include "capture/OverlayLayer.h"
+#include "capture/OverlayPaint.h"
 #include "capture/ScreenGrab.h"
 #include "gfx/files/BitmapFiles.h"
 #include "gfx/ops/PixelOps.h"
-#include "gfx/kernels/Prims.h"
-#include "gfx/kernels/RowBands.h"
+#include "platform/QtImageBitmap.h"
 #include "platform/Trace.h"
+#include "platform/VirtualKeys.h"
 #include "platform/XCatchHost.h"
 #include "platform/XConnection.h"
 
@@ -27,8 +32,6 @@ namespace capyra {
 
 namespace {
 constexpr int kMascotWidth = 183, kMascotHeight = 224;
-// Paints of at least this many pixels are split between two threads.
-constexpr int64_t kBandedPaintArea = 512 * 512;
 
 std::unique_ptr<TDIB> MascotBitmap() {
   // The mascot strip drawn by tools/mascot, from the program's data folder; a simpler one
@@ -45,6 +48,47 @@ std::unique_ptr<TDIB> MascotBitmap() {
   }
   return dib;
 }
+
+uint32_t ShiftOf(Qt::KeyboardModifiers m) {
+  uint32_t shift = 0;
+  if (m & Qt::ShiftModifier) shift |= kShiftHeld;
+  if (m & Qt::ControlModifier) shift |= kCtrlHeld;
+  if (m & Qt::AltModifier) shift |= kAltHeld;
+  return shift;
+}
+
+// Mouse events that a finger or a pen caused carry the touch flag.
+uint32_t ShiftOf(const QSinglePointEvent* e) {
+  uint32_t shift = ShiftOf(e->modifiers());
+  const QInputDevice::DeviceType type = e->device() ? e->device()->type() : QInputDevice::DeviceType::Mouse;
+  if (type == QInputDevice::DeviceType::TouchScreen || type == QInputDevice::DeviceType::Stylus ||
+      type == QInputDevice::DeviceType::Airbrush) {
+    shift |= kTouchInput;
+  }
+  return shift;
+}
+
+TMouseButton ButtonOf(Qt::MouseButton b) {
+  switch (b) {
+    case Qt::LeftButton: return TMouseButton::Left;
+    case Qt::RightButton: return TMouseButton::Right;
+    case Qt::MiddleButton: return TMouseButton::Middle;
+    default: return TMouseButton::Other;
+  }
+}
+
+// The overlay's keys as virtual keys; the keypad's digits and signs are keys of their own.
+uint32_t VirtualKeyOf(const QKeyEvent* e) {
+  const int key = e->key();
+  if (e->modifiers() & Qt::KeypadModifier) {
+    if (key >= Qt::Key_0 && key <= Qt::Key_9) return 0x60 + static_cast<uint32_t>(key - Qt::Key_0);
+    if (key == Qt::Key_Plus) return overlay_keys::Add;
+    if (key == Qt::Key_Minus) return overlay_keys::Subtract;
+  } else if (key == Qt::Key_Plus || key == Qt::Key_Minus) {
+    return 0;
+  }
+  return QtKeyToVirtualKey(key);
+}
 }  // namespace
 
 TInputForm::TInputForm() {
@@ -55,6 +99,7 @@ TInputForm::TInputForm() {
   setAttribute(Qt::WA_NoSystemBackground);
   setCursor(Qt::CrossCursor);
   setMouseTracking(true);
+  setAttribute(Qt::WA_AcceptTouchEvents);
   QFont font(QStringLiteral("Lucida Console"));
   font.setPixelSize(15);
   setFont(font);
@@ -74,17 +119,20 @@ void TInputForm::Open(bool zoomMode) {
   // came prepared with the tint everywhere.
   Layer = TakeOverlayLayer(w, h, layerTinted_);
   setGeometry(DesktopOrigin.X, DesktopOrigin.Y, w, h);
+  setCursor(zoomMode ? Qt::SizeAllCursor : Qt::CrossCursor);
 
   State = std::make_unique<TOverlayState>();
   State->FrozenWidth = w;
   State->FrozenHeight = h;
   State->ImageOffset = TPoint{-DesktopOrigin.X, -DesktopOrigin.Y};
   State->ZoomMode = zoomMode;
+  State->Picture = ScreenCopy.get();
   State->MascotRect = MakeSizedRect(w - 16 - kMascotWidth, (h - kMascotHeight) / 2, kMascotWidth, kMascotHeight);
   const QScreen* screen = QGuiApplication::primaryScreen();
-  SetPenSize(*State, 6.0f, screen ? screen->logicalDotsPerInch() : 96.0);
-  // The vector painter and the outline pipeline join the layer with the overlay's
-  // rendering; until then the overlay shows the tint alone.
+  State->PixelsPerInch = screen ? screen->logicalDotsPerInch() : 96.0;
+  SetPenSize(*State, 6.0f, State->PixelsPerInch);
+  desk_ = std::make_unique<TQtOverlayDesk>(*this);
+  input_ = std::make_unique<TOverlayInput>(*State, *desk_);
 
   // Switching to another window finishes the capture.
   deactivateRoute_ = connect(qGuiApp, &QGuiApplication::applicationStateChanged, this,
@@ -99,17 +147,7 @@ void TInputForm::Open(bool zoomMode) {
   const xcb_window_t window = static_cast<xcb_window_t>(winId());
   host_ = std::make_unique<TXCatchHost>(window, [this](const TRect& r, bool all) {
     // From the worker thread: the repaint request is posted to the main thread.
-    QMetaObject::invokeMethod(
-        this,
-        [this, r, all] {
-          if (closing_) return;
-          if (all) {
-            update();
-          } else {
-            update(QRect(r.Left, r.Top, r.Width(), r.Height()));
-          }
-        },
-        Qt::QueuedConnection);
+    QMetaObject::invokeMethod(this, [this, r, all] { RequestRepaint(r, all); }, Qt::QueuedConnection);
   });
   TraceNote("frame-clock", host_->HasFrameClock() ? "present" : "sleep");
   catchThread_ = std::make_unique<TCatchThread>(*State, *host_);
@@ -120,7 +158,11 @@ void TInputForm::FormDestroy() {
   StopCatchThread();
   catchThread_.reset();
   host_.reset();
+  input_.reset();
+  desk_.reset();
   State.reset();
+  magnifierFrame_.reset();
+  fallbackFrame_.reset();
   const int32_t w = Layer ? Layer->Width() : 0, h = Layer ? Layer->Height() : 0;
   Layer.reset();
   // The next overlay finds its layer ready; prepared when the program is idle again.
@@ -159,13 +201,31 @@ void TInputForm::ShowOverlay() {
 void TInputForm::Commit() {
   if (closing_) return;
   StopCatchThread();
-  // The selection becomes the current capture once composition exists; for now
-  // confirming only closes the overlay.
+  // Composition of the selection (State->Strokes) into the capture images joins here;
+  // until then confirming closes the overlay.
   close();
+}
+
+void TInputForm::Cancel() {
+  if (!closing_) close();
 }
 
 void TInputForm::FormDeactivate() {
   if (!closing_) Commit();
+}
+
+bool TInputForm::MagnifiedPaint() const {
+  return State && (State->ZoomMode || State->Paint.Zoom > 1 || State->TargetZoom.load() > 1);
+}
+
+void TInputForm::RequestRepaint(const TRect& r, bool all) {
+  if (closing_ || !State) return;
+  // The magnifier always paints and pushes whole frames.
+  if (all || MagnifiedPaint()) {
+    update();
+  } else if (!r.IsEmpty()) {
+    update(QRect(r.Left, r.Top, r.Width(), r.Height()));
+  }
 }
 
 void TInputForm::changeEvent(QEvent* e) {
@@ -190,6 +250,7 @@ void TInputForm::closeEvent(QCloseEvent* e) {
   releaseMouse();
   if (InputForm == this) InputForm = nullptr;
   ReleaseScreenGrab();
+  if (State) State->Picture = nullptr;
   PlayOverlaySound("Click.wav");
   e->accept();
   // The form hides now; what belonged to this capture goes once the close completes.
@@ -199,79 +260,64 @@ void TInputForm::closeEvent(QCloseEvent* e) {
 }
 
 void TInputForm::keyPressEvent(QKeyEvent* e) {
-  switch (e->key()) {
-    case Qt::Key_Escape: close(); return;
-    case Qt::Key_Return:
-    case Qt::Key_Enter:
-    case Qt::Key_Space: Commit(); return;
-    default: QWidget::keyPressEvent(e);
-  }
+  if (!input_ || closing_) return QWidget::keyPressEvent(e);
+  const uint32_t key = VirtualKeyOf(e);
+  if (key) input_->KeyDown(key, ShiftOf(e->modifiers()));
 }
 
 void TInputForm::mousePressEvent(QMouseEvent* e) {
-  if (State) StartMascotFade(*State);
-  QWidget::mousePressEvent(e);
+  if (!input_ || closing_) return;
+  const QPoint p = e->position().toPoint();
+  input_->MouseDown(ButtonOf(e->button()), ShiftOf(e), p.x(), p.y());
+}
+
+void TInputForm::mouseDoubleClickEvent(QMouseEvent* e) {
+  if (!input_ || closing_) return;
+  const QPoint p = e->position().toPoint();
+  input_->MouseDown(ButtonOf(e->button()), ShiftOf(e) | kDoubleClick, p.x(), p.y());
 }
 
 void TInputForm::mouseMoveEvent(QMouseEvent* e) {
-  // The mascot steps aside as soon as the pointer comes near it.
+  if (!input_ || closing_) return;
   const QPoint p = e->position().toPoint();
-  if (State && State->MascotRect.Contains(p.x(), p.y())) StartMascotFade(*State);
-  QWidget::mouseMoveEvent(e);
+  input_->MouseMove(ShiftOf(e), p.x(), p.y());
 }
 
-void TInputForm::PrepareLayerBand(const TRect& b, int32_t mascotAlpha) {
-  if (!layerTinted_) FillRect(*Layer, b, kNormalViewTint, 256);
-  const TRect m = Intersect(State->MascotRect, b);
-  if (mascotAlpha > 0 && Mascot && !m.IsEmpty()) {
-    // Only the mascot's rows inside the band, so that bands can be built side by side.
-    const TRect rows = MakeRect(0, m.Top - State->MascotRect.Top, Mascot->Width(), m.Bottom - State->MascotRect.Top);
-    BlendOver(*Mascot, *Layer, State->MascotRect.Left, m.Top, mascotAlpha, rows);
-  }
+void TInputForm::mouseReleaseEvent(QMouseEvent* e) {
+  if (!input_ || closing_) return;
+  // Only the release of the button that started the drag ends it.
+  if (e->buttons() & Qt::MouseButtonMask & (Qt::LeftButton | Qt::RightButton | Qt::MiddleButton)) return;
+  const QPoint p = e->position().toPoint();
+  input_->MouseUp(ButtonOf(e->button()), ShiftOf(e), p.x(), p.y());
 }
 
-void TInputForm::ComposeBand(QPainter& p, const TRect& b) {
-  // The screen copy, then the premultiplied layer over it. Both bitmaps are shown in
-  // place, without a copy; the window system's painter converts and blends.
-  const QRect target(b.Left, b.Top, b.Width(), b.Height());
-  const QImage screen(ScreenCopy->Bits(), ScreenCopy->Width(), ScreenCopy->Height(), ScreenCopy->WidthBytes(),
-                      QImage::Format_RGB32);
-  const QImage layer(Layer->Bits(), Layer->Width(), Layer->Height(), Layer->WidthBytes(),
-                     QImage::Format_ARGB32_Premultiplied);
-  p.setCompositionMode(QPainter::CompositionMode_Source);
-  p.drawImage(target, screen, target);
-  p.setCompositionMode(QPainter::CompositionMode_SourceOver);
-  p.drawImage(target, layer, target);
+void TInputForm::wheelEvent(QWheelEvent* e) {
+  if (!input_ || closing_) return;
+  const int delta = e->angleDelta().y() != 0 ? e->angleDelta().y() : e->angleDelta().x();
+  input_->MouseWheel(ShiftOf(e->modifiers()), delta);
 }
 
-void TInputForm::ComposeRows(uchar* bits, qsizetype stride, const TRect& b, int32_t mascotAlpha) {
-  // Row by row, so each row is read from memory once and blended while it is in cache.
-  // The layer holds the tint and the mascot only: rows without the mascot are the tint
-  // over the screen, which one weighting pass gives exactly as the source-over blend
-  // would (tint + ((d + 1) * (255 - A)) >> 8, alpha 255); the mascot's rows take the
-  // screen made opaque and the layer blended over it.
-  const TPrimsKernels& k = Prims();
-  const int32_t n = b.Width();
-  const uint32_t a = kNormalViewTint >> 24;
-  uint16_t w[4], o[4];
-  for (int c = 0; c < 3; ++c) {
-    w[c] = static_cast<uint16_t>(255 - a);
-    o[c] = static_cast<uint16_t>(((kNormalViewTint >> (8 * c)) & 0xFF) * 256 + (255 - a));
-  }
-  w[3] = 0;
-  o[3] = 255 * 256;
-  const bool mascot = mascotAlpha > 0 && Mascot;
-  for (int32_t y = b.Top; y < b.Bottom; ++y) {
-    auto* dst = reinterpret_cast<uint32_t*>(bits + stride * y) + b.Left;
-    const auto* screen = reinterpret_cast<const uint32_t*>(ScreenCopy->ScanLine(y)) + b.Left;
-    if (!mascot || y < State->MascotRect.Top || y >= State->MascotRect.Bottom) {
-      k.Weight32(screen, dst, n, w, o);
-      continue;
+bool TInputForm::event(QEvent* e) {
+  switch (e->type()) {
+    case QEvent::TouchBegin:
+    case QEvent::TouchUpdate:
+    case QEvent::TouchEnd:
+    case QEvent::TouchCancel: {
+      auto* t = static_cast<QTouchEvent*>(e);
+      std::vector<TTouchPoint> down;
+      if (e->type() != QEvent::TouchEnd && e->type() != QEvent::TouchCancel) {
+        for (const QEventPoint& p : t->points()) {
+          if (p.state() == QEventPoint::Released) continue;
+          const QPoint q = p.position().toPoint();
+          down.push_back(TTouchPoint{p.id(), TPoint{q.x(), q.y()}});
+        }
+      }
+      const std::vector<TTouchAction> actions = touch_.Update(down, static_cast<int64_t>(t->timestamp()));
+      if (input_ && !closing_) TTouchGestures::Deliver(actions, *input_);
+      e->accept();
+      return true;
     }
-    const auto* layer = reinterpret_cast<const uint32_t*>(Layer->ScanLine(y)) + b.Left;
-    std::memcpy(dst, screen, static_cast<size_t>(n) * 4);
-    k.SetAlpha32(dst, n);
-    k.BlendOver32(layer, dst, n, 256);
+    default: return QWidget::event(e);
   }
 }
 
@@ -286,39 +332,82 @@ QImage* TInputForm::BackingStoreImage() {
   return plain ? image : nullptr;
 }
 
+void TInputForm::PaintNormal(const QRegion& region, TDIB* target) {
+  const TRect whole = Layer->BoundsRect();
+  if (layerTinted_) {
+    // Nothing drawn yet: the tint and the mascot over the screen, the large first frame
+    // shared between threads by rows.
+    const TFirstFrame frame{ScreenCopy.get(), Mascot.get(), State->MascotRect, State->MascotAlpha.load(),
+                            kNormalViewTint};
+    bool untouched;
+    {
+      std::lock_guard<std::mutex> lock(State->StrokeLock);
+      untouched = State->Strokes.size() == 1 && State->Strokes[0].Points.empty();
+    }
+    if (untouched) {
+      for (const QRect& q : region) {
+        ComposeFirstFrame(frame, *Layer, true, *target, Intersect(MakeSizedRect(q.x(), q.y(), q.width(), q.height()), whole));
+      }
+      return;
+    }
+  }
+  const std::vector<TInk> strokes = SnapshotStrokes(*State);
+  const TNormalViewScene scene = NormalSceneOf(*State, ScreenCopy.get(), Mascot.get(), strokes);
+  for (const QRect& q : region) {
+    normalView_.Paint(scene, *Layer, *target, Intersect(MakeSizedRect(q.x(), q.y(), q.width(), q.height()), whole));
+  }
+}
+
+void TInputForm::PaintMagnifierView(TDIB* target) {
+  const int32_t w = width(), h = height();
+  if (!magnifierFrame_ || magnifierFrame_->Width() != w || magnifierFrame_->Height() != h) {
+    magnifierFrame_ = std::make_unique<TDIB>(w, h, 24);
+  }
+  PaintMagnifier(MagnifierSceneOf(*State, FreezeScreen()), *magnifierFrame_, readoutText_);
+  DrawToDC(*magnifierFrame_, *target, 0, 0, magnifierFrame_->BoundsRect());
+}
+
+// The pointer maps to pixels through the view of the latest paint: scripts that point at
+// pixels wait for the first paint of the view at rest.
+void TInputForm::TraceSettledView() {
+  if (!TraceEnabled()) return;
+  bool settled;
+  {
+    std::lock_guard<std::mutex> lock(State->StrokeLock);
+    settled = State->ShownZoom == State->TargetZoom.load() && State->ShownOffset.X == State->TargetOffsetX.load() &&
+              State->ShownOffset.Y == State->TargetOffsetY.load();
+  }
+  if (settled && !settledViewTraced_) TraceMark("view-settled");
+  settledViewTraced_ = settled;
+}
+
 void TInputForm::paintEvent(QPaintEvent* e) {
   if (!ScreenCopy || !Layer || !State) return;
   if (!firstFrameTraced_) TraceMark("first-paint");
-  const TRect whole = Layer->BoundsRect();
-  const int32_t mascotAlpha = State->MascotAlpha.load();
-  // Large areas (the whole screen when the overlay opens) are built and shown in two
-  // bands at once, straight into the window's backing store image.
-  QImage* store = BackingStoreImage();
-  std::unique_ptr<QPainter> painter;
-  for (const QRect& q : e->region()) {
-    const TRect c = Intersect(MakeSizedRect(q.x(), q.y(), q.width(), q.height()), whole);
-    if (c.IsEmpty()) continue;
-    Layer->SetClipRect(c);
-    if (store && static_cast<int64_t>(c.Width()) * c.Height() >= kBandedPaintArea) {
-      uchar* bits = store->bits();
-      const qsizetype stride = store->bytesPerLine();
-      auto band = [&](int32_t first, int32_t last, int32_t) {
-        const TRect b{c.Left, c.Top + first, c.Right, c.Top + last};
-        // Only the mascot's rows read the layer here (see ComposeRows).
-        const TRect mascotRows = Intersect(b, TRect{b.Left, State->MascotRect.Top, b.Right, State->MascotRect.Bottom});
-        if (!mascotRows.IsEmpty()) PrepareLayerBand(mascotRows, mascotAlpha);
-        ComposeRows(bits, stride, b, mascotAlpha);
-      };
-      // The halves go to the row scheduler's helper thread and this one; should the
-      // helper be busy, this thread builds both.
-      ForRowHalves(c.Height(), int64_t{c.Width()} * c.Height(), band);
-      continue;
+  const bool magnified = BeginOverlayPaint(*State);
+  // Straight into the window's backing store image where it can be drawn into; else
+  // into a frame of our own that Qt's painter then copies.
+  std::unique_ptr<TDIB> storeBitmap;
+  if (QImage* store = BackingStoreImage()) storeBitmap = BitmapOverImage(*store);
+  TDIB* target = storeBitmap.get();
+  if (!target) {
+    if (!fallbackFrame_ || fallbackFrame_->Width() != width() || fallbackFrame_->Height() != height()) {
+      fallbackFrame_ = std::make_unique<TDIB>(width(), height(), 32);
     }
-    if (!painter) painter = std::make_unique<QPainter>(this);
-    PrepareLayerBand(c, mascotAlpha);
-    ComposeBand(*painter, c);
+    target = fallbackFrame_.get();
   }
-  Layer->ResetClipRect();
+  if (magnified) {
+    PaintMagnifierView(target);
+  } else {
+    PaintNormal(e->region(), target);
+  }
+  if (target == fallbackFrame_.get()) {
+    QPainter p(this);
+    p.setCompositionMode(QPainter::CompositionMode_Source);
+    const QImage frame(target->Bits(), target->Width(), target->Height(), target->WidthBytes(), QImage::Format_RGB32);
+    for (const QRect& q : e->region()) p.drawImage(q, frame, q);
+  }
+  TraceSettledView();
   // The mascot is now in the layer: from here on every paint rebuilds what it shows.
   layerTinted_ = false;
   if (!firstFrameTraced_) {

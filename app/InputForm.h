@@ -1,8 +1,9 @@
 #pragma once
 // TInputForm: the full-screen overlay over every monitor. It shows the frozen screen
 // under the tint, owns the layer drawn over it and the worker thread that ticks once per
-// displayed frame. It bypasses the window manager, stays on top and grabs keyboard and
-// pointer while open.
+// displayed frame, and turns Qt's mouse, key, wheel and touch events into the overlay's
+// handlers. It bypasses the window manager, stays on top and grabs keyboard and pointer
+// while open.
 // The window itself is made once and hidden between captures: its drawing surface (a
 // screen-sized shared-memory image) then stays mapped in, and the next capture's first
 // frame does not wait for fresh memory. Everything of one capture is set up by Open and
@@ -11,12 +12,18 @@
 #include <memory>
 
 #include "capture/CatchThread.h"
+#include "capture/Magnifier.h"
+#include "capture/NormalView.h"
+#include "capture/OverlayInput.h"
 #include "capture/OverlayState.h"
+#include "capture/OverlayText.h"
+#include "capture/TouchGestures.h"
 #include "gfx/DIBmp.h"
 
 namespace capyra {
 
 class TXCatchHost;
+class TQtOverlayDesk;
 
 class TInputForm : public QWidget {
   Q_OBJECT
@@ -30,36 +37,57 @@ class TInputForm : public QWidget {
   void ShowOverlay();
   // Readies the drawing surface for a screen of that size (while hidden and idle).
   void PrepareSurface(int32_t width, int32_t height);
-  // Finishes the overlay with the current selection.
+  // Finishes the overlay with the current selection. The worker has stopped when the
+  // selection and annotations are read: State's Strokes (element 0 the selection) are the
+  // final ones.
   void Commit();
+  // Closes the overlay without a capture.
+  void Cancel();
   void StopCatchThread();
+  // Asks for a repaint of a client rectangle, or of everything. Main thread.
+  void RequestRepaint(const TRect& r, bool all);
+  // The handlers of the open overlay (null while none is open).
+  TOverlayInput* Input() { return input_.get(); }
 
   std::unique_ptr<TOverlayState> State;  // the open capture's shared state
   std::unique_ptr<TDIB> Layer;  // the premultiplied picture over the frozen screen
   std::unique_ptr<TDIB> Mascot;
 
  protected:
-  void paintEvent(QPaintEvent* e) override;  // CapBoxPaint (normal view)
+  void paintEvent(QPaintEvent* e) override;  // CapBoxPaint
+  void TraceSettledView();
   void keyPressEvent(QKeyEvent* e) override;
   void closeEvent(QCloseEvent* e) override;  // FormClose
   void changeEvent(QEvent* e) override;
   void mousePressEvent(QMouseEvent* e) override;
+  void mouseDoubleClickEvent(QMouseEvent* e) override;
   void mouseMoveEvent(QMouseEvent* e) override;
+  void mouseReleaseEvent(QMouseEvent* e) override;
+  void wheelEvent(QWheelEvent* e) override;
+  bool event(QEvent* e) override;  // touch screens
 
  private:
   void FormDeactivate();
   void FormDestroy();
-  void PrepareLayerBand(const TRect& b, int32_t mascotAlpha);
-  void ComposeBand(QPainter& p, const TRect& b);
+  bool MagnifiedPaint() const;
+  void PaintNormal(const QRegion& region, TDIB* target);
+  void PaintMagnifierView(TDIB* target);
   QImage* BackingStoreImage();
-  void ComposeRows(uchar* bits, qsizetype stride, const TRect& b, int32_t mascotAlpha);
 
   std::unique_ptr<TXCatchHost> host_;
   std::unique_ptr<TCatchThread> catchThread_;
+  std::unique_ptr<TQtOverlayDesk> desk_;
+  std::unique_ptr<TOverlayInput> input_;
+  TTouchGestures touch_;
+  TNormalView normalView_;
+  TAggOverlayText readoutText_;
+  std::unique_ptr<TDIB> magnifierFrame_;  // the magnifier's 24-bit back buffer
+  std::unique_ptr<TDIB> fallbackFrame_;   // where the window's surface cannot be drawn into
   QMetaObject::Connection deactivateRoute_;
   bool closing_ = true;  // nothing open
   bool wasActive_ = false;
   bool firstFrameTraced_ = false;
+  bool settledViewTraced_ = false;
   bool layerTinted_ = false;  // the layer still holds nothing but the tint
 };
 

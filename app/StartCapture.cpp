@@ -5,11 +5,13 @@
 #include "app/CapyraMainForm.h"
 #include "app/InputForm.h"
 #include "app/ProgramGlobals.h"
+#include "capture/AutoTitle.h"
 #include "capture/OverlayLayer.h"
 #include "capture/ScreenGrab.h"
 #include "platform/Sound.h"
 #include "platform/Trace.h"
 #include "platform/XConnection.h"
+#include "platform/XForegroundWindow.h"
 #include "platform/XScreenSource.h"
 #include "util/FileTools.h"
 
@@ -67,20 +69,24 @@ void StartCapture(int32_t mode) {
   if (InputForm) return;
   GrabScreen(mode, MainForm && MainForm->CapCursorBox->isChecked(), Screen());
   TraceMark("grab");
-  // The previous capture is dropped here once captures are kept; the title and comment
-  // come from the window in front once that lookup exists, so both are cleared for now.
+  // The previous capture is dropped here once captures are kept.
   if (MainForm) {
-    MainForm->TitleEdit->clear();
-    MainForm->CommentEdit->clear();
+    std::string comment, title;
+    if (MainForm->AutoTitleBox->isChecked()) {
+      TXForegroundWindow foreground(QtXcbConnection(), QtRootWindow());
+      GetAutoTitle(foreground, comment, title);
+    }
+    MainForm->TitleEdit->setText(QString::fromStdString(title));
+    MainForm->CommentEdit->setText(QString::fromStdString(comment));
+    TraceNote("title", MainForm->TitleEdit->text().toStdString());
     MainForm->close();
   }
   TInputForm& overlay = Overlay();
   overlay.Open(mode == kCaptureZoom);
   InputForm = &overlay;
   if (mode == kCaptureZoom) {
-    // The magnifier view arrives with the overlay's interaction; until then the zoom
-    // capture opens like the others.
-    PlayOverlaySound("ZoomIn.wav");
+    // Opens magnified 8 times on the monitor under the pointer (playing "ZoomIn.wav").
+    if (TOverlayInput* input = overlay.Input()) input->SetZoom(true, nullptr, 8);
   } else {
     PlayOverlaySound("Cap.wav");
   }

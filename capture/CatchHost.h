@@ -1,19 +1,15 @@
 #pragma once
 // What the overlay's worker needs from the desktop: the pointer, repaint requests and a
 // frame clock. The desktop layer implements it; tests use fakes.
+#include "capture/RepaintTarget.h"
 #include "gfx/Geometry.h"
 
 namespace capyra {
 
-class TCatchHost {
+class TCatchHost : public TRepaintTarget {
  public:
-  virtual ~TCatchHost() = default;
   // Pointer position in screen coordinates; false when it cannot be read.
   virtual bool ReadPointer(TPoint& screen) = 0;
-  // Asks for a repaint of a rectangle of the overlay (client coordinates), or all of it.
-  // Called from the worker thread.
-  virtual void Invalidate(const TRect& r) = 0;
-  virtual void InvalidateAll() = 0;
   // Blocks until the next displayed frame; false when there is no frame clock.
   virtual bool WaitFrame() = 0;
   // Called on the worker thread as it starts: runs it one step above normal priority, so

@@ -3,15 +3,11 @@
 #include <algorithm>
 #include <cmath>
 
+#include "capture/Strokes.h"
+
 namespace capyra {
 
 namespace {
-int32_t RoundEven(double v) { return static_cast<int32_t>(std::nearbyint(v)); }
-
-// Repaint margin around a pen position: half the pen (at least 4) plus room for round
-// caps and anti-aliasing.
-int32_t StrokeMargin(float penWidth) { return std::max(RoundEven(penWidth), 8) / 2 + 17; }
-
 // One easing step; a value that can no longer move (the step vanishes in rounding)
 // takes its target, so that the view settles instead of repainting forever.
 double EaseTowards(double shown, double target) {
@@ -25,7 +21,7 @@ int32_t MascotAlphaAt(int32_t fade) {
   return std::max(0, RoundEven(255.0 - 255.0 * static_cast<double>(r)));
 }
 
-void StepStrokes(TOverlayState& s, TPointF p, TCatchHost& host) {
+void StepStrokes(TOverlayState& s, TPointF p, TRepaintTarget& host) {
   const int32_t m = StrokeMargin(s.PenWidth.load(std::memory_order_relaxed));
   const TRect bounds{0, 0, s.FrozenWidth, s.FrozenHeight};
   std::lock_guard<std::mutex> lock(s.StrokeLock);

@@ -13,7 +13,7 @@ int32_t MascotAlphaAt(int32_t fade);
 
 // Advances every freehand stroke that still follows the pointer by one tick; P is the
 // pointer in frozen-screen coordinates. Takes StrokeLock itself.
-void StepStrokes(TOverlayState& s, TPointF p, TCatchHost& host);
+void StepStrokes(TOverlayState& s, TPointF p, TRepaintTarget& host);
 
 // Moves the shown zoom and offset 20 % towards their targets. Call with StrokeLock held.
 // Returns whether anything was still moving (the whole view then needs a repaint).

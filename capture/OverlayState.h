@@ -1,16 +1,33 @@
 #pragma once
 // The state of the open overlay that its worker thread and the main thread share.
 // Strokes, ActiveStroke and the shown view values are guarded by StrokeLock; the
-// values written by one thread and read by the other without the lock are atomics.
+// values written by one thread and read by the other without the lock are atomics; the
+// rest belongs to the main thread.
 #include <atomic>
 #include <cstdint>
 #include <mutex>
 #include <vector>
 
 #include "capture/Ink.h"
+#include "capture/OverlayView.h"
+#include "gfx/DIBmp.h"
 #include "gfx/Geometry.h"
 
 namespace capyra {
+
+// The magnifier's resampling (nearest neighbour 1 or cubic 4), switched by the middle
+// button and kept for later overlays. Main thread.
+extern int32_t MagnifierFilter;
+
+// DragState values.
+enum TDragState : int32_t {
+  kDragIdle = 0,
+  kDragSelect = 1,
+  kDragAnnotate = -1,
+  kDragPan = -10,
+  kDragSample = -11,
+  kDragCancelOnRelease = -100,
+};
 
 struct TOverlayState {
   TOverlayState() = default;
@@ -22,6 +39,8 @@ struct TOverlayState {
   TPoint ImageOffset;  // added to screen coordinates to get frozen-screen coordinates
   TRect MascotRect;
   bool ZoomMode = false;
+  const TDIB* Picture = nullptr;  // the frozen screen's pixels (24- or 32-bit) for the colour sample
+  double PixelsPerInch = 96.0;
 
   std::mutex StrokeLock;
   std::vector<TInk> Strokes = std::vector<TInk>(1);  // guarded; element 0 is the selection
@@ -39,6 +58,16 @@ struct TOverlayState {
   std::atomic<int32_t> MascotAlpha{255};
   std::atomic<int32_t> MascotFade{-1};
   std::atomic<int32_t> FrameCount{0};
+
+  // Main thread only.
+  int32_t DragState = kDragIdle;
+  TPoint PanAnchor;  // client coordinates
+  TViewMapping Paint;  // PaintZoom and PaintOffset: the view of the latest paint
+  double GestureBase = 0.0;
+  int32_t GestureDistance = 0;
+  TSampleCorners SampleCorners;
+  uint32_t SampleColor = 0xFF5040u;  // platform order 0x00BBGGRR
+  TRect LastSampleRect = kNoSampleRect;
 };
 
 // Pen size in points; the width in pixels follows the screen resolution.
@@ -46,5 +75,9 @@ void SetPenSize(TOverlayState& s, float size, double pixelsPerInch);
 
 // Lets the worker fade the mascot out from now on (only the first call counts).
 void StartMascotFade(TOverlayState& s);
+
+// Whether pointer input works on the magnified picture: a target zoom above 1, or an
+// overlay opened by the zoom key. While the view eases back to 1, input is already normal.
+bool MagnifiedInput(const TOverlayState& s);
 
 }  // namespace capyra

@@ -17,6 +17,7 @@ test_pkgs=(
   libpixman-1-dev libopencv-dev
   clang libclang-rt-14-dev
   xvfb xdotool trayer jwm xcompmgr xclip imagemagick x11-utils x11-xserver-utils
+  xserver-xorg-core xserver-xorg-video-dummy
   sox
 )
 

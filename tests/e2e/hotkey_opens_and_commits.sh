@@ -1,6 +1,6 @@
 #!/usr/bin/env bash
-# Print opens the overlay, a second press finishes it; Ctrl+Print (zoom) and Enter, Space
-# work the same way, and the program keeps running between captures. The pointer is
+# Print opens the overlay, a second press finishes it; Ctrl+Print opens it magnified; Enter,
+# Space and Esc close it, and the program keeps running between captures. The pointer is
 # frozen into the picture, except in the zoom capture.
 source "$(dirname "$0")/lib.sh"
 start_x
@@ -21,8 +21,17 @@ done
 
 xdotool key ctrl+Print
 wait_for 5 "Ctrl+Print did not open the overlay" overlay_open
-expect_pixel 30 30 "$r" "$g" "$b" "tint after Ctrl+Print"
-area_differs 300 300 25 "$r" "$g" "$b" && fail "the zoom capture froze the pointer into the picture"
+# The zoom capture opens the magnifier, untinted, centred on the pixel that was under the
+# pointer; a frozen pointer would show there enlarged. Picture pixel (300 + i, 300 + j)
+# fills the 8 x 8 square at (512 + 8 i, 384 + 8 j); its middle is away from the grid.
+expect_pixel 30 30 136 170 85 "the magnified desktop after Ctrl+Print"
+sleep 1
+for i in -3 -2 -1 0 1 2 3; do
+  for j in -3 -2 -1 0 1 2 3; do
+    pixel_near $((516 + 8 * i)) $((388 + 8 * j)) 136 170 85 ||
+      fail "the zoom capture froze the pointer into the picture (picture pixel $((300 + i)),$((300 + j)))"
+  done
+done
 xdotool key Escape
 wait_for 5 "Esc did not close the zoom overlay" overlay_closed
 [ "$(trace_count hotkey)" -eq 5 ] || fail "expected 5 hot-key presses, saw $(trace_count hotkey)"

@@ -14,11 +14,17 @@ if(TARGET capyra)
     settings_session_end
     settings_hot_keys
     settings_window_placement
-    no_sound_device_is_silent)
+    no_sound_device_is_silent
+    overlay_lasso_and_rectangle
+    overlay_ink_and_keys
+    overlay_zoom_sample_clipboard
+    auto_title
+    zoom_two_monitors)
   foreach(name IN LISTS capyra_e2e_tests)
     add_test(NAME e2e.${name} COMMAND bash ${CMAKE_SOURCE_DIR}/tests/e2e/${name}.sh)
     set_tests_properties(e2e.${name} PROPERTIES
       LABELS e2e TIMEOUT 120
-      ENVIRONMENT "CAPYRA=$<TARGET_FILE:capyra>")
+      ENVIRONMENT "CAPYRA=$<TARGET_FILE:capyra>"
+      SKIP_RETURN_CODE 77)
   endforeach()
 endif()

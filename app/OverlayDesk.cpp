@@ -1,0 +1,62 @@
+#include "app/OverlayDesk.h"
+
+#include <QApplication>
+#include <QClipboard>
+#include <QCursor>
+#include <QGuiApplication>
+#include <QScreen>
+
+#include "app/InputForm.h"
+#include "app/StartCapture.h"
+#include "capture/Monitors.h"
+
+namespace capyra {
+
+bool TQtOverlayDesk::ReadPointer(TPoint& screen) {
+  const QPoint p = QCursor::pos();
+  screen = TPoint{p.x(), p.y()};
+  return true;
+}
+
+void TQtOverlayDesk::MovePointer(TPoint screen) {
+  QCursor::setPos(screen.X, screen.Y);
+  QCoreApplication::processEvents();
+}
+
+bool TQtOverlayDesk::NearestMonitor(TPoint screen, TRect& monitor) {
+  // Qt lists the RandR monitors as screens.
+  std::vector<TRect> monitors;
+  for (const QScreen* s : QGuiApplication::screens()) {
+    const QRect g = s->geometry();
+    monitors.push_back(MakeSizedRect(g.x(), g.y(), g.width(), g.height()));
+  }
+  return capyra::NearestMonitor(monitors, screen, monitor);
+}
+
+void TQtOverlayDesk::SetCursorShape(TOverlayCursor cursor) {
+  form_.setCursor(cursor == TOverlayCursor::SizeAll ? Qt::SizeAllCursor : Qt::CrossCursor);
+}
+
+void TQtOverlayDesk::SetClipboardText(const std::string& text) {
+  if (QClipboard* clipboard = QGuiApplication::clipboard()) {
+    clipboard->setText(QString::fromStdString(text), QClipboard::Clipboard);
+  }
+}
+
+void TQtOverlayDesk::PlaySound(const std::string& name, bool keepPlaying) {
+  // Sounds play side by side here: none is ever cut off by the next.
+  (void)keepPlaying;
+  PlayOverlaySound(name);
+}
+
+int32_t TQtOverlayDesk::WheelScrollLines() { return QApplication::wheelScrollLines(); }
+
+void TQtOverlayDesk::Commit() { form_.Commit(); }
+
+void TQtOverlayDesk::Cancel() { form_.Cancel(); }
+
+void TQtOverlayDesk::Invalidate(const TRect& r) { form_.RequestRepaint(r, false); }
+
+void TQtOverlayDesk::InvalidateAll() { form_.RequestRepaint(TRect{}, true); }
+
+}  // namespace capyra

@@ -1,0 +1,119 @@
+// The overlay's paints: one whole 4K magnifier frame against copying one 4K 24-bit frame,
+// and the normal view's repaint of a lasso's dirty rectangle against copying its bytes.
+#include <benchmark/benchmark.h>
+
+#include <cmath>
+#include <cstring>
+#include <numbers>
+#include <vector>
+
+#include "bench/BenchImages.h"
+#include "capture/CatchTick.h"
+#include "capture/Magnifier.h"
+#include "capture/NormalView.h"
+#include "capture/OverlayText.h"
+
+namespace capyra::bench {
+namespace {
+
+constexpr int kW = 3840, kH = 2160;
+
+class TNoRepaints : public TRepaintTarget {
+ public:
+  void Invalidate(const TRect&) override {}
+  void InvalidateAll() override {}
+};
+
+// Zoom 8 around the middle of the screen, the grid at full strength and a one-pixel
+// sample with its cross and readout.
+void MagnifierCapyra(benchmark::State& state) {
+  const TDIBmp& frozen = DesktopPicture(true, 24);
+  TDIBmp frame(kW, kH, 24);
+  TAggOverlayText text;
+  TMagnifierScene scene;
+  scene.Frozen = &frozen;
+  scene.Paint = TViewMapping{8, TPointF{8.0 * 1680 - kW / 2, 8.0 * 945 - kH / 2}};
+  scene.Filter = 1;
+  scene.Sample = TSampleCorners{1700, 950, 1700, 950};
+  scene.SampleColor = 0x3C6E9Au;
+  scene.FrameCount = 123;
+  for (auto _ : state) {
+    PaintMagnifier(scene, frame, text);
+    benchmark::ClobberMemory();
+  }
+}
+CAPYRA_BENCH(MagnifierCapyra, "magnifier4k", "capyra");
+
+void MagnifierMemcpy(benchmark::State& state) {
+  const TDIBmp& src = DesktopPicture(true, 24);
+  TDIBmp dst(kW, kH, 24);
+  for (auto _ : state) {
+    std::memcpy(dst.Bits(), src.Bits(), static_cast<size_t>(src.WidthBytes()) * kH);
+    benchmark::ClobberMemory();
+  }
+}
+CAPYRA_BENCH(MagnifierMemcpy, "magnifier4k", "memcpy");
+
+// A freehand lasso half drawn across the 4K overlay: an arc sampled the way the worker
+// samples a hand, one point per tick.
+struct TLassoScene {
+  TLassoScene() : state(), strokes() {
+    state.FrozenWidth = kW;
+    state.FrozenHeight = kH;
+    TNoRepaints none;
+    TInk& k = state.Strokes[0];
+    const TPointF start{kW / 2.0 + 1500, kH / 2.0};
+    k.Kind = 1;
+    k.PenPos = start;
+    SmootherInit(k.FilterX, 2, 0.999, 15);
+    SmootherInit(k.FilterY, 2, 0.999, 15);
+    SmootherReset(k.StateX, start.X);
+    SmootherReset(k.StateY, start.Y);
+    state.ActiveStroke = 0;
+    for (int tick = 0; tick <= 90; ++tick) {
+      const double a = tick * std::numbers::pi / 90;  // half a turn in one and a half seconds
+      StepStrokes(state, TPointF{kW / 2.0 + 1500 * std::cos(a), kH / 2.0 + 900 * std::sin(a)}, none);
+    }
+    strokes = state.Strokes;
+    dirty = strokes[0].DirtyRect;
+  }
+  TOverlayState state;
+  std::vector<TInk> strokes;
+  TRect dirty;
+};
+
+const TLassoScene& Lasso() {
+  static const TLassoScene scene;
+  return scene;
+}
+
+void LassoTickCapyra(benchmark::State& state) {
+  const TDIBmp& screen = DesktopPicture(true, 32);
+  TDIBmp layer(kW, kH, 32), dest(kW, kH, 32);
+  TNormalView view;
+  TNormalViewScene scene;
+  scene.Screen = &screen;
+  scene.Strokes = &Lasso().strokes;
+  for (auto _ : state) {
+    view.Paint(scene, layer, dest, Lasso().dirty);
+    benchmark::ClobberMemory();
+  }
+  state.counters["pixels"] = static_cast<double>(Lasso().dirty.Width()) * Lasso().dirty.Height();
+}
+CAPYRA_BENCH(LassoTickCapyra, "lasso_tick", "capyra");
+
+void LassoTickMemcpy(benchmark::State& state) {
+  const TDIBmp& screen = DesktopPicture(true, 32);
+  TDIBmp dest(kW, kH, 32);
+  const TRect r = Lasso().dirty;
+  for (auto _ : state) {
+    for (int32_t y = r.Top; y < r.Bottom; ++y) {
+      std::memcpy(dest.ScanLine(y) + 4 * r.Left, screen.ScanLine(y) + 4 * r.Left, static_cast<size_t>(r.Width()) * 4);
+    }
+    benchmark::ClobberMemory();
+  }
+}
+CAPYRA_BENCH(LassoTickMemcpy, "lasso_tick", "memcpy");
+
+}  // namespace
+}  // namespace capyra::bench

@@ -1,0 +1,55 @@
+#!/usr/bin/env bash
+# A lasso dragged with the left button cuts the tint away inside it while the button is
+# still down, and releasing it confirms; with Ctrl the drag is a rectangle.
+source "$(dirname "$0")/lib.sh"
+start_x
+start_capyra /Tray
+wait_for 10 "the program did not register its hot keys" grep -q 'capyra-trace ready' "$WORK/app.log"
+read -r r g b <<<"$(tinted 136 170 85)"
+
+# drag_path X Y X Y ...: moves the held pointer through the points in small steps, so
+# the overlay's worker samples the way as a hand would draw it.
+drag_path() {
+  local x0="$1" y0="$2"
+  shift 2
+  while [ "$#" -ge 2 ]; do
+    local x1="$1" y1="$2" i
+    shift 2
+    for i in 1 2 3 4 5 6 7 8 9 10; do
+      xdotool mousemove $((x0 + (x1 - x0) * i / 10)) $((y0 + (y1 - y0) * i / 10))
+      sleep 0.02
+    done
+    x0="$x1"
+    y0="$y1"
+  done
+}
+
+xdotool mousemove 100 100
+xdotool key Print
+wait_for 5 "Print did not open the overlay" overlay_open
+expect_pixel 250 250 "$r" "$g" "$b" "tint before the lasso"
+xdotool mousedown 1
+drag_path 100 100 400 100 400 400 100 400 100 130
+sleep 0.5  # the pen catches up with the pointer
+expect_pixel 250 250 136 170 85 "inside the lasso while the button is down"
+expect_pixel 50 50 "$r" "$g" "$b" "outside the lasso"
+expect_pixel 600 600 "$r" "$g" "$b" "far outside the lasso"
+overlay_open || fail "the overlay closed before the button was released"
+xdotool mouseup 1
+wait_for 5 "releasing the lasso did not confirm" overlay_closed
+
+xdotool mousemove 150 150
+xdotool key Print
+wait_for 5 "Print did not open the overlay again" overlay_open
+xdotool keydown ctrl mousedown 1
+drag_path 150 150 450 350
+sleep 0.2
+expect_pixel 300 250 136 170 85 "inside the rectangle"
+expect_pixel 300 400 "$r" "$g" "$b" "below the rectangle"
+expect_pixel 500 250 "$r" "$g" "$b" "right of the rectangle"
+# Straight edges: the tint is gone right up to the outline on the inside.
+expect_pixel 440 340 136 170 85 "inside the rectangle's corner"
+xdotool mouseup 1 keyup ctrl
+wait_for 5 "releasing the rectangle did not confirm" overlay_closed
+app_running || fail "the program ended"
+echo "PASS"
