@@ -70,9 +70,8 @@ void TInputForm::Open(bool zoomMode) {
   firstFrameTraced_ = false;
   const int32_t w = ScreenCopy ? ScreenCopy->Width() : 1;
   const int32_t h = ScreenCopy ? ScreenCopy->Height() : 1;
-  // Every paint fills the part of the layer it shows before using it, unless the layer
-  // came prepared with the tint everywhere.
-  Layer = TakeOverlayLayer(w, h, layerTinted_);
+  // Every paint fills the part of the layer it shows before using it.
+  Layer = std::make_unique<TDIB>(w, h, 32, true);
   setGeometry(DesktopOrigin.X, DesktopOrigin.Y, w, h);
 
   State = std::make_unique<TOverlayState>();
@@ -121,26 +120,7 @@ void TInputForm::FormDestroy() {
   catchThread_.reset();
   host_.reset();
   State.reset();
-  const int32_t w = Layer ? Layer->Width() : 0, h = Layer ? Layer->Height() : 0;
   Layer.reset();
-  // The next overlay finds its layer ready; prepared when the program is idle again.
-  if (w > 0 && h > 0) QTimer::singleShot(0, qApp, [w, h] { PrepareOverlayLayer(w, h); });
-}
-
-void TInputForm::PrepareSurface(int32_t width, int32_t height) {
-  if (isVisible() || width <= 0 || height <= 0) return;
-  resize(width, height);
-  winId();
-  QBackingStore* store = backingStore();
-  if (!store) return;
-  const QRect all(0, 0, width, height);
-  store->resize(all.size());
-  store->beginPaint(all);
-  // Touching every pixel once maps the memory in now rather than during a capture.
-  if (QPaintDevice* device = store->paintDevice(); device && device->devType() == QInternal::Image) {
-    static_cast<QImage*>(device)->fill(Qt::black);
-  }
-  store->endPaint();
 }
 
 void TInputForm::StopCatchThread() {
@@ -189,7 +169,7 @@ void TInputForm::closeEvent(QCloseEvent* e) {
   releaseKeyboard();
   releaseMouse();
   if (InputForm == this) InputForm = nullptr;
-  ReleaseScreenGrab();
+  ReleaseCaptureMemory();  // the frames of this capture go back to the system
   PlayOverlaySound("Click.wav");
   e->accept();
   // The form hides now; what belonged to this capture goes once the close completes.
@@ -221,7 +201,7 @@ void TInputForm::mouseMoveEvent(QMouseEvent* e) {
 }
 
 void TInputForm::PrepareLayerBand(const TRect& b, int32_t mascotAlpha) {
-  if (!layerTinted_) FillRect(*Layer, b, kNormalViewTint, 256);
+  FillRect(*Layer, b, kNormalViewTint, 256);
   const TRect m = Intersect(State->MascotRect, b);
   if (mascotAlpha > 0 && Mascot && !m.IsEmpty()) {
     // Only the mascot's rows inside the band, so that bands can be built side by side.
@@ -319,8 +299,6 @@ void TInputForm::paintEvent(QPaintEvent* e) {
     ComposeBand(*painter, c);
   }
   Layer->ResetClipRect();
-  // The mascot is now in the layer: from here on every paint rebuilds what it shows.
-  layerTinted_ = false;
   if (!firstFrameTraced_) {
     firstFrameTraced_ = true;
     TraceMark("first-paint-done");

@@ -3,10 +3,8 @@
 // under the tint, owns the layer drawn over it and the worker thread that ticks once per
 // displayed frame. It bypasses the window manager, stays on top and grabs keyboard and
 // pointer while open.
-// The window itself is made once and hidden between captures: its drawing surface (a
-// screen-sized shared-memory image) then stays mapped in, and the next capture's first
-// frame does not wait for fresh memory. Everything of one capture is set up by Open and
-// torn down when the overlay closes.
+// Everything of one capture is set up by Open and torn down when the overlay closes; the
+// window itself, with its screen-sized drawing surface, is deleted once it has closed.
 #include <QWidget>
 #include <memory>
 
@@ -28,8 +26,6 @@ class TInputForm : public QWidget {
   void Open(bool zoomMode);
   // Places the overlay over the virtual screen, shows it and takes keyboard and pointer.
   void ShowOverlay();
-  // Readies the drawing surface for a screen of that size (while hidden and idle).
-  void PrepareSurface(int32_t width, int32_t height);
   // Finishes the overlay with the current selection.
   void Commit();
   void StopCatchThread();
@@ -60,7 +56,6 @@ class TInputForm : public QWidget {
   bool closing_ = true;  // nothing open
   bool wasActive_ = false;
   bool firstFrameTraced_ = false;
-  bool layerTinted_ = false;  // the layer still holds nothing but the tint
 };
 
 }  // namespace capyra

@@ -1,11 +1,12 @@
 #include "app/StartCapture.h"
 
+#include <QApplication>
+#include <QTimer>
 #include <memory>
 
 #include "app/CapyraMainForm.h"
 #include "app/InputForm.h"
 #include "app/ProgramGlobals.h"
-#include "capture/OverlayLayer.h"
 #include "capture/ScreenGrab.h"
 #include "platform/Sound.h"
 #include "platform/Trace.h"
@@ -16,7 +17,8 @@
 namespace capyra {
 
 namespace {
-// Kept until the end of the program: its shared-memory segment is reused by every capture.
+// Kept until the end of the program; its shared-memory segment lives only while a
+// capture is open.
 std::unique_ptr<TXScreenSource>& ScreenSource() {
   static std::unique_ptr<TXScreenSource> source;
   return source;
@@ -41,10 +43,20 @@ TInputForm& Overlay() {
 }  // namespace
 
 void PrepareCapture() {
-  const TRect screen = Screen().VirtualScreen();
-  if (screen.IsEmpty()) return;
-  PrepareOverlayLayer(screen.Width(), screen.Height());
-  Overlay().PrepareSurface(screen.Width(), screen.Height());
+  // Only the answers about the server's extensions: no frame-sized memory is held while
+  // the program waits in the tray.
+  Screen().QueryExtensions();
+}
+
+void ReleaseCaptureMemory() {
+  ReleaseScreenGrab();
+  if (auto& source = ScreenSource()) source->ReleaseSegment();
+  // The closed window goes as well, and with it its screen-sized drawing surface; a
+  // capture started in between keeps it.
+  QTimer::singleShot(0, qApp, [] {
+    auto& window = OverlayWindow();
+    if (window && InputForm != window.get()) window.reset();
+  });
 }
 
 void ReleaseCaptureResources() {
@@ -54,7 +66,6 @@ void ReleaseCaptureResources() {
   window.reset();
   // Before the X connection goes away with the application.
   ScreenSource().reset();
-  DropPreparedOverlayLayer();
   ReleaseScreenGrab();
 }
 

@@ -173,6 +173,11 @@ void TXScreenSource::ReleaseSegment() {
   shmId_ = -1;
 }
 
+void TXScreenSource::QueryExtensions() {
+  ShmAvailable();
+  XFixesAvailable();
+}
+
 bool TXScreenSource::ShmAvailable() {
   if (!shmChecked_) {
     shmChecked_ = true;

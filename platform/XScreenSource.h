@@ -23,9 +23,13 @@ class TXScreenSource : public TScreenSource {
   bool ReadPointerImage(TPointerImage& image) override;
   std::unique_ptr<TDIB> GrabInPlace(const TRect& s) override;
 
+  // Asks once which extensions the server has, so the first grab does not wait for it.
+  void QueryExtensions();
+  // Gives the shared-memory segment back (bitmaps still using it keep it until they go).
+  void ReleaseSegment();
+
  private:
   bool EnsureSegment(size_t bytes);
-  void ReleaseSegment();
   bool ShmAvailable();
   bool ShmGetImage(const TRect& s);
   bool CopyWithShm(const TRect& s, TDIB& dest, int32_t x, int32_t y);
