@@ -10,12 +10,11 @@
 #include <QBackingStore>
 #include <cstring>
 
-#include "app/Artwork.h"
+#include "app/OverlayMascot.h"
 #include "app/ProgramGlobals.h"
 #include "app/StartCapture.h"
 #include "capture/OverlayLayer.h"
 #include "capture/ScreenGrab.h"
-#include "gfx/files/BitmapFiles.h"
 #include "gfx/ops/PixelOps.h"
 #include "gfx/kernels/Prims.h"
 #include "gfx/kernels/RowBands.h"
@@ -26,25 +25,8 @@
 namespace capyra {
 
 namespace {
-constexpr int kMascotWidth = 183, kMascotHeight = 224;
 // Paints of at least this many pixels are split between two threads.
 constexpr int64_t kBandedPaintArea = 512 * 512;
-
-std::unique_ptr<TDIB> MascotBitmap() {
-  // The mascot strip drawn by tools/mascot, from the program's data folder; a simpler one
-  // drawn here when the file is missing or unreadable.
-  auto strip = std::make_unique<TDIB>();
-  if (LoadFromFile(*strip, ProgramFolder + "data/Mascot.png") && strip->BitCount() == 32 &&
-      strip->Width() >= kMascotWidth && strip->Height() == kMascotHeight) {
-    return strip;
-  }
-  const QImage img = DrawMascot(kMascotWidth, kMascotHeight);
-  auto dib = std::make_unique<TDIB>(kMascotWidth, kMascotHeight, 32);
-  for (int y = 0; y < kMascotHeight; ++y) {
-    std::memcpy(dib->ScanLine(y), img.constScanLine(y), static_cast<size_t>(kMascotWidth) * 4);
-  }
-  return dib;
-}
 }  // namespace
 
 TInputForm::TInputForm() {
@@ -58,7 +40,7 @@ TInputForm::TInputForm() {
   QFont font(QStringLiteral("Lucida Console"));
   font.setPixelSize(15);
   setFont(font);
-  Mascot = MascotBitmap();
+  Mascot = LoadOverlayMascot();
 }
 
 TInputForm::~TInputForm() { FormDestroy(); }
@@ -79,7 +61,7 @@ void TInputForm::Open(bool zoomMode) {
   State->FrozenHeight = h;
   State->ImageOffset = TPoint{-DesktopOrigin.X, -DesktopOrigin.Y};
   State->ZoomMode = zoomMode;
-  State->MascotRect = MakeSizedRect(w - 16 - kMascotWidth, (h - kMascotHeight) / 2, kMascotWidth, kMascotHeight);
+  State->MascotRect = MascotRectFor(w, h);
   const QScreen* screen = QGuiApplication::primaryScreen();
   SetPenSize(*State, 6.0f, screen ? screen->logicalDotsPerInch() : 96.0);
   // The vector painter and the outline pipeline join the layer with the overlay's
@@ -305,11 +287,7 @@ void TInputForm::paintEvent(QPaintEvent* e) {
     // Runs once this paint has been flushed to the window: the 24-bit frozen picture is
     // made only after the user sees the overlay.
     QTimer::singleShot(0, this, [] {
-      if (TraceEnabled()) {
-        // A round trip after the flush marks the frame as on screen.
-        SyncWithServer(QtXcbConnection());
-        TraceMark("first-frame");
-      }
+      OverlayPaintShown();  // the server's first frame gives way to this one
       FreezeScreen();
     });
   }

@@ -13,6 +13,9 @@ void StartCapture(int32_t mode);
 // program is idle in the tray).
 void PrepareCapture();
 
+// The overlay's first paint of its own has been sent to the window (main thread).
+void OverlayPaintShown();
+
 // The overlay closed: its grabbed pictures, the shared memory they came through and the
 // overlay's window are given back to the system.
 void ReleaseCaptureMemory();

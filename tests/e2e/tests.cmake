@@ -13,11 +13,18 @@ if(TARGET capyra)
     settings_written_back
     settings_session_end
     settings_hot_keys
-    settings_window_placement)
+    settings_window_placement
+    first_frame_matches_frozen_screen)
   foreach(name IN LISTS capyra_e2e_tests)
     add_test(NAME e2e.${name} COMMAND bash ${CMAKE_SOURCE_DIR}/tests/e2e/${name}.sh)
     set_tests_properties(e2e.${name} PROPERTIES
       LABELS e2e TIMEOUT 120
       ENVIRONMENT "CAPYRA=$<TARGET_FILE:capyra>")
   endforeach()
+  # The same first frame with a compositing manager running.
+  add_test(NAME e2e.first_frame_matches_frozen_screen_composited
+           COMMAND bash ${CMAKE_SOURCE_DIR}/tests/e2e/first_frame_matches_frozen_screen.sh composited)
+  set_tests_properties(e2e.first_frame_matches_frozen_screen_composited PROPERTIES
+    LABELS e2e TIMEOUT 120
+    ENVIRONMENT "CAPYRA=$<TARGET_FILE:capyra>")
 endif()
