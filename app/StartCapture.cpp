@@ -159,7 +159,7 @@ void StartCapture(int32_t mode) {
   InputForm->ShowOverlay();
   // The overlay's window is mapped above the server's frame, which stays on top until the
   // overlay has painted.
-  if (serverFrame) Freeze().Raise();
+  if (serverFrame) Freeze().HandOverTo(static_cast<xcb_window_t>(InputForm->winId()));
   TraceMark("overlay-shown");
 }
 

@@ -2,6 +2,9 @@
 
 #include <xcb/xfixes.h>
 
+#include <QCoreApplication>
+#include <QByteArray>
+
 #include <algorithm>
 #include <cstdlib>
 #include <memory>
@@ -40,9 +43,12 @@ xcb_render_picture_t UploadPicture(xcb_connection_t* c, xcb_drawable_t root, xcb
 }  // namespace
 
 TXServerFreeze::TXServerFreeze(xcb_connection_t* c, xcb_window_t root, TXScreenSource& screen)
-    : c_(c), root_(root), screen_(screen) {}
+    : c_(c), root_(root), screen_(screen) {
+  if (QCoreApplication* app = QCoreApplication::instance()) app->installNativeEventFilter(this);
+}
 
 TXServerFreeze::~TXServerFreeze() {
+  if (QCoreApplication* app = QCoreApplication::instance()) app->removeNativeEventFilter(this);
   if (pendingPointer_ != 0) xcb_discard_reply(c_, pendingPointer_);
   Release();
   FreePicture(mascotPicture_);
@@ -185,6 +191,16 @@ bool TXServerFreeze::FreezeAndShow(const TRect& vs, const std::optional<TRect>& 
                     static_cast<int16_t>(vs.Top), w, h, 0, XCB_WINDOW_CLASS_INPUT_OUTPUT, XCB_COPY_FROM_PARENT,
                     XCB_CW_BACK_PIXMAP | XCB_CW_OVERRIDE_REDIRECT, winValues);
   xcb_map_window(c_, window_);
+  // Keys and clicks from now on are the overlay's, also before its own window is there.
+  inputFrom_ = window_;
+  inputTo_ = 0;
+  xcb_discard_reply(c_, xcb_grab_keyboard(c_, 0, window_, XCB_CURRENT_TIME, XCB_GRAB_MODE_ASYNC,
+                                          XCB_GRAB_MODE_ASYNC).sequence);
+  xcb_discard_reply(c_, xcb_grab_pointer(c_, 0, window_,
+                                         XCB_EVENT_MASK_BUTTON_PRESS | XCB_EVENT_MASK_BUTTON_RELEASE |
+                                             XCB_EVENT_MASK_POINTER_MOTION,
+                                         XCB_GRAB_MODE_ASYNC, XCB_GRAB_MODE_ASYNC, XCB_NONE, XCB_NONE,
+                                         XCB_CURRENT_TIME).sequence);
   windowPicture_ = xcb_generate_id(c_);
   xcb_render_create_picture(c_, windowPicture_, window_, rootFormat_, 0, nullptr);
   if (!outside.empty())
@@ -205,11 +221,32 @@ bool TXServerFreeze::FreezeAndShow(const TRect& vs, const std::optional<TRect>& 
   return true;
 }
 
-void TXServerFreeze::Raise() {
+void TXServerFreeze::HandOverTo(xcb_window_t overlay) {
+  inputTo_ = overlay;
   if (window_ == 0) return;
   const uint32_t above[] = {XCB_STACK_MODE_ABOVE};
   xcb_configure_window(c_, window_, XCB_CONFIG_WINDOW_STACK_MODE, above);
   xcb_flush(c_);
+}
+
+bool TXServerFreeze::nativeEventFilter(const QByteArray& eventType, void* message, qintptr*) {
+  if (inputFrom_ == 0 || inputTo_ == 0 || eventType != "xcb_generic_event_t") return false;
+  auto* ev = static_cast<xcb_generic_event_t*>(message);
+  switch (ev->response_type & 0x7F) {
+    case XCB_KEY_PRESS:
+    case XCB_KEY_RELEASE:
+    case XCB_BUTTON_PRESS:
+    case XCB_BUTTON_RELEASE:
+    case XCB_MOTION_NOTIFY: {
+      // These events share one layout; both windows cover the same screen rectangle, so
+      // the event's coordinates hold for the overlay's window as they are.
+      auto* input = reinterpret_cast<xcb_key_press_event_t*>(ev);
+      if (input->event == inputFrom_) input->event = inputTo_;
+      break;
+    }
+    default: break;
+  }
+  return false;
 }
 
 void TXServerFreeze::Release() {

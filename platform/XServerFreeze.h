@@ -4,7 +4,10 @@
 // the frozen screen under the tint with the mascot, composed by the server through
 // RENDER: the first frame of a capture needs no client-side buffer. As a screen source
 // it then hands the frozen pixels to the program through shared memory, and the
-// overlay's own paint takes over.
+// overlay's own paint takes over. Keyboard and pointer are taken together with the
+// first frame; what arrives before the overlay's window has them is handed to that
+// window, so no key or click is lost.
+#include <QAbstractNativeEventFilter>
 #include <xcb/render.h>
 #include <xcb/xcb.h>
 #include <xcb/xfixes.h>
@@ -16,7 +19,7 @@
 
 namespace capyra {
 
-class TXServerFreeze : public TScreenSource {
+class TXServerFreeze : public TScreenSource, public QAbstractNativeEventFilter {
  public:
   // Screen reads the pixels (its shared memory) and answers what is not frozen.
   TXServerFreeze(xcb_connection_t* c, xcb_window_t root, TXScreenSource& screen);
@@ -43,8 +46,9 @@ class TXServerFreeze : public TScreenSource {
   bool FreezeAndShow(const TRect& vs, const std::optional<TRect>& foreground, bool pointer, uint32_t tint,
                      const TRect& mascotRect);
   bool Shown() const { return window_ != 0; }
-  // Puts the frame back on top of a window mapped after it.
-  void Raise();
+  // Puts the frame back on top of Overlay, the window mapped after it, and hands it the
+  // input that came to the frame.
+  void HandOverTo(xcb_window_t overlay);
   // Frees the window, the frozen pixmap and their pictures.
   void Release();
 
@@ -54,6 +58,9 @@ class TXServerFreeze : public TScreenSource {
   bool CopyScreen(const TRect& s, TDIB& dest, int32_t x, int32_t y) override;
   std::unique_ptr<TDIB> GrabInPlace(const TRect& s) override;
   bool ReadPointerImage(TPointerImage& image) override;
+
+  // Input events of the frame's window become events of the overlay's window.
+  bool nativeEventFilter(const QByteArray& eventType, void* message, qintptr* result) override;
 
  private:
   void DrawPointer(xcb_xfixes_get_cursor_image_cookie_t cookie, const TRect& vs);
@@ -73,7 +80,10 @@ class TXServerFreeze : public TScreenSource {
   xcb_render_picture_t frozenPicture_ = 0;
   xcb_gcontext_t gc_ = 0;
   xcb_window_t window_ = 0;
-  unsigned int pendingPointer_ = 0;  // the sequence of the pointer question, 0 when none
+  unsigned int pendingPointer_ = 0;
+  // The last frame's window (even once destroyed: its events may still be queued) and the
+  // overlay window its input goes to.
+  xcb_window_t inputFrom_ = 0, inputTo_ = 0;  // the sequence of the pointer question, 0 when none
   xcb_render_picture_t windowPicture_ = 0;
 };
 

@@ -2,8 +2,8 @@
 # The overlay's first frame after the hot key, read back from the X server while the
 # program is held right after showing it, is the screen as it was under the tint (alpha
 # 87, R 9, G 34, B 54, premultiplied) with the mascot at the right edge; so is the frame
-# the overlay paints itself afterwards. With "composited" as the argument, a compositing
-# manager runs.
+# the overlay paints itself afterwards. A key pressed before the overlay's own window is
+# there is not lost. With "composited" as the argument, a compositing manager runs.
 source "$(dirname "$0")/lib.sh"
 export CAPYRA_TRACE_STOP=first-frame
 start_x
@@ -11,7 +11,11 @@ W=1024 H=768
 # A busy picture on the desktop and in a window over it, so every pixel value counts.
 convert -seed 7 -size "${W}x${H}" plasma:fractal "$WORK/desktop.png"
 convert -seed 11 -size 400x300 plasma:fractal "$WORK/window.png"
-display -window root "$WORK/desktop.png" || true  # sets the background, then reports 1
+# The desktop picture is a window over the whole screen: what a compositing manager draws
+# for the bare root differs from one manager to the next.
+display -geometry "${W}x${H}+0+0" -borderwidth 0 -title desktop "$WORK/desktop.png" &
+PIDS+=($!)
+wait_for 10 "the desktop window did not appear" xdotool search --onlyvisible --name '^desktop$'
 display -geometry 400x300+120+90 -title picture "$WORK/window.png" &
 PIDS+=($!)
 wait_for 10 "the picture window did not appear" xdotool search --onlyvisible --name '^picture$'
@@ -67,4 +71,16 @@ compare_frame client.png
 grep -q '^capyra-trace grab' "$WORK/app.log" || fail "no grab after the first frame"
 xdotool key Escape
 wait_for 5 "Esc did not close the overlay" overlay_closed
+
+# Esc pressed while the first frame is all there is (the overlay's own window is not made
+# yet) still reaches the overlay, and the screen is the desktop again.
+xdotool key Print
+wait_for 10 "the second capture did not reach its first frame" stopped
+xdotool key Escape
+kill -CONT "$APP_PID"
+second_shown() { [ "$(trace_count overlay-shown)" -ge 2 ]; }
+wait_for 10 "the second overlay did not open" second_shown
+wait_for 5 "Esc pressed before the overlay's window was there was lost" overlay_closed
+read -r r g b <<<"$(convert "$WORK/before.png" -depth 8 -crop 1x1+20+20 rgb:- | od -An -tu1)"
+expect_pixel 20 20 "$r" "$g" "$b" "the desktop after the second overlay closed"
 echo "PASS"
