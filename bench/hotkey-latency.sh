@@ -53,8 +53,8 @@ frames() { grep -c '^capyra-trace \(client-frame\|first-frame\)' "$WORK/app.log"
 # CAPYRA_BENCH_IDLE=SECONDS waits that long before the first press (the program idle in
 # the tray, as after a minute of other work).
 for ((i = 1; i <= PRESSES; i++)); do
+  if [ "$i" -eq 1 ] && [ "${CAPYRA_BENCH_IDLE:-0}" -gt 0 ]; then sleep "$CAPYRA_BENCH_IDLE"; fi
   "$XLIMIT" 3 | awk '{print $2}' >>"$WORK/limits"
-  if [ "$i" -eq 1 ] && [ "${CAPYRA_BENCH_IDLE:-0}" -gt 0 ]; then sleep "$CAPYRA_BENCH_IDLE"; "$XLIMIT" 3 >/dev/null; fi
   sleep 0.3
   before="$(frames)"
   xdotool key Print
