@@ -20,7 +20,6 @@
 #include "gfx/kernels/RowBands.h"
 #include "platform/Trace.h"
 #include "platform/XCatchHost.h"
-#include "platform/XConnection.h"
 
 namespace capyra {
 
