@@ -12,8 +12,8 @@
 #include <QWheelEvent>
 #include <cstring>
 
-#include "app/Artwork.h"
 #include "app/OverlayDesk.h"
+#include "app/OverlayMascot.h"
 #include "app/ProgramGlobals.h"
 #include "app/StartCapture.h"
 #include "capture/OverlayCompose.h"
@@ -31,24 +31,6 @@
 namespace capyra {
 
 namespace {
-constexpr int kMascotWidth = 183, kMascotHeight = 224;
-
-std::unique_ptr<TDIB> MascotBitmap() {
-  // The mascot strip drawn by tools/mascot, from the program's data folder; a simpler one
-  // drawn here when the file is missing or unreadable.
-  auto strip = std::make_unique<TDIB>();
-  if (LoadFromFile(*strip, ProgramFolder + "data/Mascot.png") && strip->BitCount() == 32 &&
-      strip->Width() >= kMascotWidth && strip->Height() == kMascotHeight) {
-    return strip;
-  }
-  const QImage img = DrawMascot(kMascotWidth, kMascotHeight);
-  auto dib = std::make_unique<TDIB>(kMascotWidth, kMascotHeight, 32);
-  for (int y = 0; y < kMascotHeight; ++y) {
-    std::memcpy(dib->ScanLine(y), img.constScanLine(y), static_cast<size_t>(kMascotWidth) * 4);
-  }
-  return dib;
-}
-
 uint32_t ShiftOf(Qt::KeyboardModifiers m) {
   uint32_t shift = 0;
   if (m & Qt::ShiftModifier) shift |= kShiftHeld;
@@ -103,7 +85,7 @@ TInputForm::TInputForm() {
   QFont font(QStringLiteral("Lucida Console"));
   font.setPixelSize(15);
   setFont(font);
-  Mascot = MascotBitmap();
+  Mascot = LoadOverlayMascot();
 }
 
 TInputForm::~TInputForm() { FormDestroy(); }
@@ -115,9 +97,9 @@ void TInputForm::Open(bool zoomMode) {
   firstFrameTraced_ = false;
   const int32_t w = ScreenCopy ? ScreenCopy->Width() : 1;
   const int32_t h = ScreenCopy ? ScreenCopy->Height() : 1;
-  // Every paint fills the part of the layer it shows before using it, unless the layer
-  // came prepared with the tint everywhere.
-  Layer = TakeOverlayLayer(w, h, layerTinted_);
+  // Every paint fills the part of the layer it shows before using it.
+  Layer = std::make_unique<TDIB>(w, h, 32, true);
+  firstPaint_ = true;
   setGeometry(DesktopOrigin.X, DesktopOrigin.Y, w, h);
   setCursor(zoomMode ? Qt::SizeAllCursor : Qt::CrossCursor);
 
@@ -127,7 +109,7 @@ void TInputForm::Open(bool zoomMode) {
   State->ImageOffset = TPoint{-DesktopOrigin.X, -DesktopOrigin.Y};
   State->ZoomMode = zoomMode;
   State->Picture = ScreenCopy.get();
-  State->MascotRect = MakeSizedRect(w - 16 - kMascotWidth, (h - kMascotHeight) / 2, kMascotWidth, kMascotHeight);
+  State->MascotRect = MascotRectFor(w, h);
   const QScreen* screen = QGuiApplication::primaryScreen();
   State->PixelsPerInch = screen ? screen->logicalDotsPerInch() : 96.0;
   SetPenSize(*State, 6.0f, State->PixelsPerInch);
@@ -163,26 +145,7 @@ void TInputForm::FormDestroy() {
   State.reset();
   magnifierFrame_.reset();
   fallbackFrame_.reset();
-  const int32_t w = Layer ? Layer->Width() : 0, h = Layer ? Layer->Height() : 0;
   Layer.reset();
-  // The next overlay finds its layer ready; prepared when the program is idle again.
-  if (w > 0 && h > 0) QTimer::singleShot(0, qApp, [w, h] { PrepareOverlayLayer(w, h); });
-}
-
-void TInputForm::PrepareSurface(int32_t width, int32_t height) {
-  if (isVisible() || width <= 0 || height <= 0) return;
-  resize(width, height);
-  winId();
-  QBackingStore* store = backingStore();
-  if (!store) return;
-  const QRect all(0, 0, width, height);
-  store->resize(all.size());
-  store->beginPaint(all);
-  // Touching every pixel once maps the memory in now rather than during a capture.
-  if (QPaintDevice* device = store->paintDevice(); device && device->devType() == QInternal::Image) {
-    static_cast<QImage*>(device)->fill(Qt::black);
-  }
-  store->endPaint();
 }
 
 void TInputForm::StopCatchThread() {
@@ -249,8 +212,8 @@ void TInputForm::closeEvent(QCloseEvent* e) {
   releaseKeyboard();
   releaseMouse();
   if (InputForm == this) InputForm = nullptr;
-  ReleaseScreenGrab();
   if (State) State->Picture = nullptr;
+  ReleaseCaptureMemory();  // the frames of this capture go back to the system
   PlayOverlaySound("Click.wav");
   e->accept();
   // The form hides now; what belonged to this capture goes once the close completes.
@@ -334,7 +297,7 @@ QImage* TInputForm::BackingStoreImage() {
 
 void TInputForm::PaintNormal(const QRegion& region, TDIB* target) {
   const TRect whole = Layer->BoundsRect();
-  if (layerTinted_) {
+  if (firstPaint_) {
     // Nothing drawn yet: the tint and the mascot over the screen, the large first frame
     // shared between threads by rows.
     const TFirstFrame frame{ScreenCopy.get(), Mascot.get(), State->MascotRect, State->MascotAlpha.load(),
@@ -346,7 +309,7 @@ void TInputForm::PaintNormal(const QRegion& region, TDIB* target) {
     }
     if (untouched) {
       for (const QRect& q : region) {
-        ComposeFirstFrame(frame, *Layer, true, *target, Intersect(MakeSizedRect(q.x(), q.y(), q.width(), q.height()), whole));
+        ComposeFirstFrame(frame, *Layer, false, *target, Intersect(MakeSizedRect(q.x(), q.y(), q.width(), q.height()), whole));
       }
       return;
     }
@@ -408,19 +371,15 @@ void TInputForm::paintEvent(QPaintEvent* e) {
     for (const QRect& q : e->region()) p.drawImage(q, frame, q);
   }
   TraceSettledView();
-  // The mascot is now in the layer: from here on every paint rebuilds what it shows.
-  layerTinted_ = false;
+  // From here on every paint rebuilds the part of the layer it shows.
+  firstPaint_ = false;
   if (!firstFrameTraced_) {
     firstFrameTraced_ = true;
     TraceMark("first-paint-done");
     // Runs once this paint has been flushed to the window: the 24-bit frozen picture is
     // made only after the user sees the overlay.
     QTimer::singleShot(0, this, [] {
-      if (TraceEnabled()) {
-        // A round trip after the flush marks the frame as on screen.
-        SyncWithServer(QtXcbConnection());
-        TraceMark("first-frame");
-      }
+      OverlayPaintShown();  // the server's first frame gives way to this one
       FreezeScreen();
     });
   }

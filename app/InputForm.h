@@ -4,10 +4,8 @@
 // displayed frame, and turns Qt's mouse, key, wheel and touch events into the overlay's
 // handlers. It bypasses the window manager, stays on top and grabs keyboard and pointer
 // while open.
-// The window itself is made once and hidden between captures: its drawing surface (a
-// screen-sized shared-memory image) then stays mapped in, and the next capture's first
-// frame does not wait for fresh memory. Everything of one capture is set up by Open and
-// torn down when the overlay closes.
+// Everything of one capture is set up by Open and torn down when the overlay closes; the
+// window itself, with its screen-sized drawing surface, is deleted once it has closed.
 #include <QWidget>
 #include <memory>
 
@@ -35,8 +33,6 @@ class TInputForm : public QWidget {
   void Open(bool zoomMode);
   // Places the overlay over the virtual screen, shows it and takes keyboard and pointer.
   void ShowOverlay();
-  // Readies the drawing surface for a screen of that size (while hidden and idle).
-  void PrepareSurface(int32_t width, int32_t height);
   // Finishes the overlay with the current selection. The worker has stopped when the
   // selection and annotations are read: State's Strokes (element 0 the selection) are the
   // final ones.
@@ -88,7 +84,7 @@ class TInputForm : public QWidget {
   bool wasActive_ = false;
   bool firstFrameTraced_ = false;
   bool settledViewTraced_ = false;
-  bool layerTinted_ = false;  // the layer still holds nothing but the tint
+  bool firstPaint_ = false;  // nothing drawn into the layer yet
 };
 
 }  // namespace capyra

@@ -1,9 +1,13 @@
 #include "app/StartCapture.h"
 
+#include <QApplication>
+#include <QTimer>
 #include <memory>
+#include <optional>
 
 #include "app/CapyraMainForm.h"
 #include "app/InputForm.h"
+#include "app/OverlayMascot.h"
 #include "app/ProgramGlobals.h"
 #include "capture/AutoTitle.h"
 #include "capture/OverlayLayer.h"
@@ -13,12 +17,14 @@
 #include "platform/XConnection.h"
 #include "platform/XForegroundWindow.h"
 #include "platform/XScreenSource.h"
+#include "platform/XServerFreeze.h"
 #include "util/FileTools.h"
 
 namespace capyra {
 
 namespace {
-// Kept until the end of the program: its shared-memory segment is reused by every capture.
+// Kept until the end of the program; its shared-memory segment lives only while a
+// capture is open.
 std::unique_ptr<TXScreenSource>& ScreenSource() {
   static std::unique_ptr<TXScreenSource> source;
   return source;
@@ -28,6 +34,37 @@ TXScreenSource& Screen() {
   auto& source = ScreenSource();
   if (!source) source = std::make_unique<TXScreenSource>(QtXcbConnection(), QtRootWindow());
   return *source;
+}
+
+// Shows the first frame of a capture before any pixel reaches the program.
+std::unique_ptr<TXServerFreeze>& ServerFreeze() {
+  static std::unique_ptr<TXServerFreeze> freeze;
+  return freeze;
+}
+
+TXServerFreeze& Freeze() {
+  auto& freeze = ServerFreeze();
+  if (!freeze) freeze = std::make_unique<TXServerFreeze>(QtXcbConnection(), QtRootWindow(), Screen());
+  return *freeze;
+}
+
+// Freezes the screen on the X server and shows it under the tint with the mascot; false
+// when the server cannot, and the overlay's own paint then brings the first frame.
+bool ShowFrozenFrame(int32_t mode, bool capturePointer) {
+  TXServerFreeze& freeze = Freeze();
+  if (!freeze.Available()) return false;
+  if (!freeze.HasMascot()) freeze.SetMascot(*LoadOverlayMascot());
+  const bool pointer = capturePointer && mode != kCaptureZoom;
+  // Its answer comes in with the screen's size.
+  if (pointer) freeze.AskForPointer();
+  const TRect vs = Screen().VirtualScreen();
+  TraceMark("screen-size");
+  std::optional<TRect> foreground;
+  if (mode == kCaptureWindow) {
+    TRect r;
+    foreground = Screen().ForegroundWindowRect(r) ? r : vs;
+  }
+  return freeze.FreezeAndShow(vs, foreground, pointer, kNormalViewTint, MascotRectFor(vs.Width(), vs.Height()));
 }
 
 std::unique_ptr<TInputForm>& OverlayWindow() {
@@ -43,10 +80,35 @@ TInputForm& Overlay() {
 }  // namespace
 
 void PrepareCapture() {
-  const TRect screen = Screen().VirtualScreen();
-  if (screen.IsEmpty()) return;
-  PrepareOverlayLayer(screen.Width(), screen.Height());
-  Overlay().PrepareSurface(screen.Width(), screen.Height());
+  // Only the answers about the server's extensions and the mascot's small picture on the
+  // server: no frame-sized memory is held while the program waits in the tray.
+  Screen().QueryExtensions();
+  TXServerFreeze& freeze = Freeze();
+  if (freeze.Available() && !freeze.HasMascot()) freeze.SetMascot(*LoadOverlayMascot());
+}
+
+void OverlayPaintShown() {
+  // The overlay's own paint has been sent: the server's frame under it can go.
+  auto& freeze = ServerFreeze();
+  const bool serverFrame = freeze && freeze->Shown();
+  if (serverFrame) freeze->Release();
+  if (TraceEnabled()) {
+    // A round trip after the flush marks the frame as on screen.
+    SyncWithServer(QtXcbConnection());
+    TraceMark(serverFrame ? "client-frame" : "first-frame");
+  }
+}
+
+void ReleaseCaptureMemory() {
+  ReleaseScreenGrab();
+  if (auto& freeze = ServerFreeze()) freeze->Release();
+  if (auto& source = ScreenSource()) source->ReleaseSegment();
+  // The closed window goes as well, and with it its screen-sized drawing surface; a
+  // capture started in between keeps it.
+  QTimer::singleShot(0, qApp, [] {
+    auto& window = OverlayWindow();
+    if (window && InputForm != window.get()) window.reset();
+  });
 }
 
 void ReleaseCaptureResources() {
@@ -55,8 +117,8 @@ void ReleaseCaptureResources() {
   InputForm = nullptr;
   window.reset();
   // Before the X connection goes away with the application.
+  ServerFreeze().reset();
   ScreenSource().reset();
-  DropPreparedOverlayLayer();
   ReleaseScreenGrab();
 }
 
@@ -67,7 +129,16 @@ void PlayOverlaySound(const std::string& name) {
 
 void StartCapture(int32_t mode) {
   if (InputForm) return;
-  GrabScreen(mode, MainForm && MainForm->CapCursorBox->isChecked(), Screen());
+  const bool capturePointer = MainForm && MainForm->CapCursorBox->isChecked();
+  // The zoomed view is the overlay's own to draw; the other modes open on the normal view,
+  // which the X server shows first while the pixels come over.
+  const bool serverFrame = mode != kCaptureZoom && ShowFrozenFrame(mode, capturePointer);
+  if (serverFrame && TraceEnabled()) {
+    TraceMark("frame-sent");
+    SyncWithServer(QtXcbConnection());
+    TraceMark("first-frame");
+  }
+  GrabScreen(mode, capturePointer, serverFrame ? static_cast<TScreenSource&>(Freeze()) : Screen());
   TraceMark("grab");
   // The previous capture is dropped here once captures are kept.
   if (MainForm) {
@@ -92,6 +163,9 @@ void StartCapture(int32_t mode) {
   }
   TraceMark("overlay-created");
   InputForm->ShowOverlay();
+  // The overlay's window is mapped above the server's frame, which stays on top until the
+  // overlay has painted.
+  if (serverFrame) Freeze().HandOverTo(static_cast<xcb_window_t>(InputForm->winId()));
   TraceMark("overlay-shown");
 }
 

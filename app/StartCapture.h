@@ -9,8 +9,16 @@ namespace capyra {
 // is open.
 void StartCapture(int32_t mode);
 
-// Readies what the next capture needs (while the program is idle in the tray).
+// Readies what the next capture needs without holding frame-sized memory (while the
+// program is idle in the tray).
 void PrepareCapture();
+
+// The overlay's first paint of its own has been sent to the window (main thread).
+void OverlayPaintShown();
+
+// The overlay closed: its grabbed pictures, the shared memory they came through and the
+// overlay's window are given back to the system.
+void ReleaseCaptureMemory();
 
 // Closes the overlay and frees its window and the screen grabber (the end of the
 // program, while the X connection is still open).

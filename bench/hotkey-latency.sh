@@ -2,7 +2,7 @@
 # Hot key -> first overlay frame on a 3840x2160 X server, against what the server itself
 # needs for one shared-memory grab and one full-screen image put (capyra_xlimit).
 # Usage: bench/hotkey-latency.sh [build-dir] [presses]     (default: build, 9 presses)
-# Prints every press and the median ratio; the bar is 3x, the aim 1.5x.
+# Prints every press and the median ratio; the aim is 1.0x.
 set -euo pipefail
 cd "$(dirname "$0")/.."
 BUILD="${1:-build}"
@@ -18,6 +18,8 @@ export HOME="$WORK/home" XDG_CONFIG_HOME="$WORK/config" XDG_RUNTIME_DIR="$WORK/r
 export QT_QPA_PLATFORM=xcb CAPYRA_TRACE=1
 PIDS=()
 cleanup() {
+  # CAPYRA_BENCH_LOG=FILE keeps the program's trace for a closer look.
+  [ -z "${CAPYRA_BENCH_LOG:-}" ] || cp "$WORK/app.log" "$CAPYRA_BENCH_LOG" 2>/dev/null || true
   for pid in "${PIDS[@]}"; do kill "$pid" 2>/dev/null || true; done
   for pid in "${PIDS[@]}"; do wait "$pid" 2>/dev/null || true; done
   rm -rf "$WORK"
@@ -46,14 +48,17 @@ wait_for 20 "program start" grep -q '^capyra-trace ready' "$WORK/app.log"
 
 # Each press is paired with a measurement of the server's own limit taken right before
 # it, so that a change in the machine's load shows in both halves of the ratio.
-frames() { grep -c '^capyra-trace first-frame' "$WORK/app.log" || true; }
+frames() { grep -c '^capyra-trace \(client-frame\|first-frame\)' "$WORK/app.log" || true; }
 : >"$WORK/limits"
+# CAPYRA_BENCH_IDLE=SECONDS waits that long before the first press (the program idle in
+# the tray, as after a minute of other work).
 for ((i = 1; i <= PRESSES; i++)); do
+  if [ "$i" -eq 1 ] && [ "${CAPYRA_BENCH_IDLE:-0}" -gt 0 ]; then sleep "$CAPYRA_BENCH_IDLE"; fi
   "$XLIMIT" 3 | awk '{print $2}' >>"$WORK/limits"
   sleep 0.3
   before="$(frames)"
   xdotool key Print
-  wait_for 10 "overlay $i" sh -c "[ \$(grep -c '^capyra-trace first-frame' '$WORK/app.log') -gt $before ]"
+  wait_for 10 "overlay $i" sh -c "[ \$(grep -c '^capyra-trace \\(client-frame\\|first-frame\\)' '$WORK/app.log') -gt $before ]"
   sleep 0.3
   xdotool key Escape
   wait_for 10 "overlay $i closing" sh -c "! xdotool search --onlyvisible --name '^Screen capture overlay\$'"
@@ -61,20 +66,21 @@ for ((i = 1; i <= PRESSES; i++)); do
 done
 
 echo "frame clock: $(grep '^capyra-trace frame-clock' "$WORK/app.log" | head -n 1 | awk '{print $3}')"
+# Per press: the first frame, the frozen pixels in the program, and the overlay's own
+# frame (when the X server showed the first one; otherwise the same as the first).
 awk '
-  $1 == "capyra-trace" && $2 == "hotkey" { hk = $3 }
+  $1 == "capyra-trace" && $2 == "hotkey" { hk = $3; first = 0; grab = 0 }
+  $1 == "capyra-trace" && $2 == "first-frame" && hk { first = $3 }
   $1 == "capyra-trace" && $2 == "grab" && hk { grab = $3 }
-  $1 == "capyra-trace" && $2 == "first-paint" && hk { paint = $3 }
-  $1 == "capyra-trace" && $2 == "first-paint-done" && hk { painted = $3 }
-  $1 == "capyra-trace" && $2 == "first-frame" && hk {
-    printf "%.3f %.3f %.3f %.3f\n", ($3 - hk) / 1000, (grab - hk) / 1000, (painted - paint) / 1000, ($3 - painted) / 1000
+  $1 == "capyra-trace" && ($2 == "client-frame" || ($2 == "first-frame" && grab)) && hk && first {
+    printf "%.3f %.3f %.3f\n", (first - hk) / 1000, (grab - hk) / 1000, ($3 - hk) / 1000
     hk = 0
   }' "$WORK/app.log" >"$WORK/latencies"
 n="$(wc -l <"$WORK/latencies")"
 [ "$n" -eq "$PRESSES" ] || { echo "measured $n of $PRESSES presses" >&2; exit 1; }
 paste "$WORK/latencies" "$WORK/limits" | awk '{
-  printf "press %d: first frame %.1f ms (grab %.1f, paint %.1f, flush %.1f); X limit %.1f ms; ratio %.2f\n", NR, $1, $2, $3, $4, $5, $1 / $5
-  print $1 / $5 > "/dev/stderr" }' 2>"$WORK/ratios"
+  printf "press %d: first frame %.1f ms (pixels in the program at %.1f, own frame at %.1f); X limit %.1f ms; ratio %.2f\n", NR, $1, $2, $3, $4, $1 / $4
+  print $1 / $4 > "/dev/stderr" }' 2>"$WORK/ratios"
 median() { sort -n | sed -n "$(((n + 1) / 2))p"; }
-printf "median: hot key -> first frame %.1f ms, X limit %.1f ms, ratio %.2f (bar 3, aim 1.5)\n" \
+printf "median: hot key -> first frame %.1f ms, X limit %.1f ms, ratio %.2f (aim 1.0)\n" \
   "$(awk '{print $1}' "$WORK/latencies" | median)" "$(median <"$WORK/limits")" "$(median <"$WORK/ratios")"

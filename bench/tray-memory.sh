@@ -47,6 +47,8 @@ measure() {  # measure WIDTHxHEIGHT -> prints "idle after"
   Xvfb -displayfd 3 -screen 0 "${size}x24" -nolisten tcp -noreset 3>"$run/display" >"$run/xvfb.log" 2>&1 &
   local xpid=$!
   PIDS+=("$xpid")
+  # This runs in a subshell of its own: whatever ends it also ends its X server and program.
+  trap 'kill "${PIDS[@]}" 2>/dev/null || true' EXIT
   wait_for 10 "X server display" grep -q '[0-9]' "$run/display"
   local display=":$(head -n 1 "$run/display")"
   wait_for 10 "X server" env DISPLAY="$display" xdpyinfo

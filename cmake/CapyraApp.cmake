@@ -2,7 +2,7 @@
 find_package(Qt6 REQUIRED COMPONENTS Core Gui Widgets)
 find_package(PkgConfig REQUIRED)
 pkg_check_modules(CAPYRA_X11 REQUIRED IMPORTED_TARGET
-  xcb xcb-shm xcb-xfixes xcb-randr xcb-keysyms xcb-present libcanberra alsa)
+  xcb xcb-shm xcb-xfixes xcb-randr xcb-render xcb-keysyms xcb-present libcanberra alsa)
 
 file(GLOB capyra_platform_sources CONFIGURE_DEPENDS
   ${CMAKE_SOURCE_DIR}/platform/*.cpp ${CMAKE_SOURCE_DIR}/platform/*.h

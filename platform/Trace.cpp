@@ -1,5 +1,6 @@
 #include "platform/Trace.h"
 
+#include <signal.h>
 #include <time.h>
 
 #include <cstdio>
@@ -23,6 +24,9 @@ void TraceMark(const char* event) {
   const long long us = static_cast<long long>(ts.tv_sec) * 1000000LL + ts.tv_nsec / 1000;
   std::fprintf(stderr, "capyra-trace %s %lld\n", event, us);
   std::fflush(stderr);
+  // The desktop tests hold the program here to read the screen as it is at this mark.
+  static const char* const stopAt = std::getenv("CAPYRA_TRACE_STOP");
+  if (stopAt && std::strcmp(stopAt, event) == 0) raise(SIGSTOP);
 }
 
 void TraceNote(const char* event, const std::string& text) {

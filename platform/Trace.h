@@ -1,6 +1,7 @@
 #pragma once
 // Timestamps of the hot-key path, written to standard error when CAPYRA_TRACE=1:
-// "capyra-trace <event> <monotonic microseconds>".
+// "capyra-trace <event> <monotonic microseconds>". With CAPYRA_TRACE_STOP=<event> as
+// well, the program stops itself (SIGSTOP) right after writing that mark.
 
 #include <string>
 

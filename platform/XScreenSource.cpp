@@ -49,7 +49,12 @@ void CopyRows(const uint8_t* src, int32_t srcStride, int32_t width, int32_t heig
 }
 }  // namespace
 
-TXScreenSource::TXScreenSource(xcb_connection_t* c, xcb_window_t root) : c_(c), root_(root) {}
+TXScreenSource::TXScreenSource(xcb_connection_t* c, xcb_window_t root) : c_(c), root_(root), drawable_(root) {}
+
+void TXScreenSource::ReadFrom(xcb_drawable_t d, TPoint origin) {
+  drawable_ = d;
+  origin_ = origin;
+}
 
 TXScreenSource::~TXScreenSource() {
   DropPendingPointer();
@@ -173,6 +178,11 @@ void TXScreenSource::ReleaseSegment() {
   shmId_ = -1;
 }
 
+void TXScreenSource::QueryExtensions() {
+  ShmAvailable();
+  XFixesAvailable();
+}
+
 bool TXScreenSource::ShmAvailable() {
   if (!shmChecked_) {
     shmChecked_ = true;
@@ -189,7 +199,7 @@ bool TXScreenSource::ShmGetImage(const TRect& s) {
   if (!EnsureSegment(bytes)) return false;
   TReply<xcb_shm_get_image_reply_t> reply(xcb_shm_get_image_reply(
       c_,
-      xcb_shm_get_image(c_, root_, static_cast<int16_t>(s.Left), static_cast<int16_t>(s.Top),
+      xcb_shm_get_image(c_, drawable_, static_cast<int16_t>(s.Left - origin_.X), static_cast<int16_t>(s.Top - origin_.Y),
                         static_cast<uint16_t>(s.Width()), static_cast<uint16_t>(s.Height()), ~0u,
                         XCB_IMAGE_FORMAT_Z_PIXMAP, shmSeg_, 0),
       nullptr));
@@ -222,7 +232,8 @@ bool TXScreenSource::CopyWithGetImage(const TRect& s, TDIB& dest, int32_t x, int
     const int32_t h = std::min(band, s.Bottom - top);
     TReply<xcb_get_image_reply_t> reply(xcb_get_image_reply(
         c_,
-        xcb_get_image(c_, XCB_IMAGE_FORMAT_Z_PIXMAP, root_, static_cast<int16_t>(s.Left), static_cast<int16_t>(top),
+        xcb_get_image(c_, XCB_IMAGE_FORMAT_Z_PIXMAP, drawable_, static_cast<int16_t>(s.Left - origin_.X),
+                      static_cast<int16_t>(top - origin_.Y),
                       static_cast<uint16_t>(s.Width()), static_cast<uint16_t>(h), ~0u),
         nullptr));
     if (!reply || !RootIs32Bit(c_, reply->depth)) return false;

@@ -23,9 +23,18 @@ class TXScreenSource : public TScreenSource {
   bool ReadPointerImage(TPointerImage& image) override;
   std::unique_ptr<TDIB> GrabInPlace(const TRect& s) override;
 
+  // Asks once which extensions the server has, so the first grab does not wait for it.
+  void QueryExtensions();
+  // Reads the pixels of screen point P from drawable D at P - Origin from now on (a
+  // frozen copy of the screen); the root window at the screen's own coordinates again
+  // after ReadFromRoot.
+  void ReadFrom(xcb_drawable_t d, TPoint origin);
+  void ReadFromRoot() { ReadFrom(root_, TPoint{0, 0}); }
+  // Gives the shared-memory segment back (bitmaps still using it keep it until they go).
+  void ReleaseSegment();
+
  private:
   bool EnsureSegment(size_t bytes);
-  void ReleaseSegment();
   bool ShmAvailable();
   bool ShmGetImage(const TRect& s);
   bool CopyWithShm(const TRect& s, TDIB& dest, int32_t x, int32_t y);
@@ -35,6 +44,8 @@ class TXScreenSource : public TScreenSource {
 
   xcb_connection_t* c_;
   xcb_window_t root_;
+  xcb_drawable_t drawable_;  // where pixels are read from
+  TPoint origin_;            // screen position of the drawable's (0, 0)
   bool shmChecked_ = false, shmAvailable_ = false;
   bool xfixesChecked_ = false, xfixesAvailable_ = false;
   uint32_t shmSeg_ = 0;

@@ -7,7 +7,7 @@ set -euo pipefail
 run_pkgs=(
   cmake g++ make pkg-config
   qt6-base-dev libgl-dev
-  libxcb1-dev libx11-xcb-dev libxcb-shm0-dev libxcb-xfixes0-dev libxcb-randr0-dev
+  libxcb1-dev libx11-xcb-dev libxcb-shm0-dev libxcb-xfixes0-dev libxcb-randr0-dev libxcb-render0-dev
   libxcb-keysyms1-dev libxcb-present-dev
   libfreetype-dev libfontconfig-dev libagg-dev libpng-dev zlib1g-dev libjpeg62-turbo-dev
   libcanberra-dev libasound2-dev fonts-dejavu-core fonts-liberation2 xdg-utils

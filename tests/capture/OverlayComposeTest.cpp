@@ -42,10 +42,7 @@ struct TFrameCase {
   int32_t split;  // rows of the first band; the rest is a second band
 };
 
-class FirstFrameTest : public ::testing::TestWithParam<TFrameCase> {
- protected:
-  void TearDown() override { DropPreparedOverlayLayer(); }
-};
+class FirstFrameTest : public ::testing::TestWithParam<TFrameCase> {};
 
 TEST_P(FirstFrameTest, RowsMatchTheTintAndMascotBlendedOverTheScreen) {
   const TFrameCase& c = GetParam();
@@ -65,10 +62,10 @@ TEST_P(FirstFrameTest, RowsMatchTheTintAndMascotBlendedOverTheScreen) {
   CopyTo(*screen, composed24, 0, 0, screen->BoundsRect());
   ComposeConst(refLayer, composed24, 0, 0, 255, refLayer.BoundsRect());
 
-  if (c.layerPrepared) PrepareOverlayLayer(c.width, c.height);
-  bool tinted = false;
-  auto layer = TakeOverlayLayer(c.width, c.height, tinted);
-  ASSERT_EQ(tinted, c.layerPrepared);
+  // A layer that already holds the tint everywhere, or one with undefined pixels.
+  auto layer = RandomPicture(c.width, c.height, 13, true);
+  if (c.layerPrepared) FillRect(*layer, layer->BoundsRect(), kNormalViewTint, 256);
+  const bool tinted = c.layerPrepared;
   TDIB dest(c.width, c.height, 32);
   FillRect(dest, dest.BoundsRect(), 0x12345678u, 256);
   const TFirstFrame f{screen.get(), mascot.get(), c.mascotRect, c.mascotAlpha, kNormalViewTint};

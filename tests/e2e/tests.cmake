@@ -19,7 +19,8 @@ if(TARGET capyra)
     overlay_ink_and_keys
     overlay_zoom_sample_clipboard
     auto_title
-    zoom_two_monitors)
+    zoom_two_monitors
+    first_frame_matches_frozen_screen)
   foreach(name IN LISTS capyra_e2e_tests)
     add_test(NAME e2e.${name} COMMAND bash ${CMAKE_SOURCE_DIR}/tests/e2e/${name}.sh)
     set_tests_properties(e2e.${name} PROPERTIES
@@ -27,4 +28,11 @@ if(TARGET capyra)
       ENVIRONMENT "CAPYRA=$<TARGET_FILE:capyra>"
       SKIP_RETURN_CODE 77)
   endforeach()
+  # The same first frame with a compositing manager running.
+  add_test(NAME e2e.first_frame_matches_frozen_screen_composited
+           COMMAND bash ${CMAKE_SOURCE_DIR}/tests/e2e/first_frame_matches_frozen_screen.sh composited)
+  set_tests_properties(e2e.first_frame_matches_frozen_screen_composited PROPERTIES
+    LABELS e2e TIMEOUT 120
+    ENVIRONMENT "CAPYRA=$<TARGET_FILE:capyra>"
+    SKIP_RETURN_CODE 77)
 endif()

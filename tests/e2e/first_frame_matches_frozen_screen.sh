@@ -1,0 +1,86 @@
+#!/usr/bin/env bash
+# The overlay's first frame after the hot key, read back from the X server while the
+# program is held right after showing it, is the screen as it was under the tint (alpha
+# 87, R 9, G 34, B 54, premultiplied) with the mascot at the right edge; so is the frame
+# the overlay paints itself afterwards. A key pressed before the overlay's own window is
+# there is not lost. With "composited" as the argument, a compositing manager runs.
+source "$(dirname "$0")/lib.sh"
+export CAPYRA_TRACE_STOP=first-frame
+start_x
+W=1024 H=768
+# A busy picture on the desktop and in a window over it, so every pixel value counts.
+convert -seed 7 -size "${W}x${H}" plasma:fractal "$WORK/desktop.png"
+convert -seed 11 -size 400x300 plasma:fractal "$WORK/window.png"
+# The desktop picture is a window over the whole screen: what a compositing manager draws
+# for the bare root differs from one manager to the next.
+display -geometry "${W}x${H}+0+0" -borderwidth 0 -title desktop "$WORK/desktop.png" &
+PIDS+=($!)
+wait_for 10 "the desktop window did not appear" xdotool search --onlyvisible --name '^desktop$'
+display -geometry 400x300+120+90 -title picture "$WORK/window.png" &
+PIDS+=($!)
+wait_for 10 "the picture window did not appear" xdotool search --onlyvisible --name '^picture$'
+if [ "${1:-}" = composited ]; then
+  xcompmgr >"$WORK/xcompmgr.log" 2>&1 &
+  PIDS+=($!)
+  sleep 1
+fi
+start_capyra /tray
+wait_for 20 "the program did not start" grep -q '^capyra-trace ready' "$WORK/app.log"
+# The pointer lies in the picture; its square is left out of the comparison.
+PX=700 PY=200
+xdotool mousemove "$PX" "$PY"
+sleep 0.5
+import -window root "$WORK/before.png"
+
+stopped() { [ "$(ps -o stat= -p "$APP_PID" | cut -c1)" = T ]; }
+xdotool key Print
+wait_for 10 "the program did not reach its first frame" stopped
+sleep 0.5  # a compositing manager shows what the program sent
+import -window root "$WORK/first.png"
+kill -CONT "$APP_PID"
+wait_for 10 "the overlay did not paint its own frame" grep -q '^capyra-trace client-frame' "$WORK/app.log"
+sleep 0.5
+import -window root "$WORK/client.png"
+
+# compare SHOT: every pixel outside the mascot and the pointer's square within one step of
+# tint + screen x (255 - 87) / 255 (either rounding of that product passes); inside the
+# mascot, many pixels must differ from that.
+MX=$((W - 16 - 183)) MY=$(((H - 224) / 2))
+compare_frame() {
+  paste -d ' ' <(convert "$WORK/before.png" -depth 8 rgb:- | od -An -v -tu1 -w3) \
+    <(convert "$WORK/$1" -depth 8 rgb:- | od -An -v -tu1 -w3) |
+    awk -v w="$W" -v mx="$MX" -v my="$MY" -v px="$PX" -v py="$PY" -v shot="$1" '
+      function e(t, d) { return t + d * 168 / 255 }
+      function off(g, x) { return g > x ? g - x : x - g }
+      {
+        i = NR - 1; x = i % w; y = int(i / w)
+        er = e(9, $1); eg = e(34, $2); eb = e(54, $3)
+        far = off($4, er) >= 1 || off($5, eg) >= 1 || off($6, eb) >= 1
+        if (x >= mx && x < mx + 183 && y >= my && y < my + 224) { if (far) mascot++; next }
+        if (x >= px - 40 && x < px + 40 && y >= py - 40 && y < py + 40) next
+        checked++
+        if (far && bad++ < 5) printf "%s: pixel (%d,%d) is %d %d %d, screen %d %d %d\n", shot, x, y, $4, $5, $6, $1, $2, $3
+      }
+      END {
+        if (bad) { printf "%s: %d of %d pixels are not the screen under the tint\n", shot, bad, checked; exit 1 }
+        if (mascot < 5000) { printf "%s: no mascot (%d pixels differ from the tint)\n", shot, mascot; exit 1 }
+      }' || fail "the frame in $1 is not the frozen screen under the tint"
+}
+compare_frame first.png
+compare_frame client.png
+grep -q '^capyra-trace grab' "$WORK/app.log" || fail "no grab after the first frame"
+xdotool key Escape
+wait_for 5 "Esc did not close the overlay" overlay_closed
+
+# Esc pressed while the first frame is all there is (the overlay's own window is not made
+# yet) still reaches the overlay, and the screen is the desktop again.
+xdotool key Print
+wait_for 10 "the second capture did not reach its first frame" stopped
+xdotool key Escape
+kill -CONT "$APP_PID"
+second_shown() { [ "$(trace_count overlay-shown)" -ge 2 ]; }
+wait_for 10 "the second overlay did not open" second_shown
+wait_for 5 "Esc pressed before the overlay's window was there was lost" overlay_closed
+read -r r g b <<<"$(convert "$WORK/before.png" -depth 8 -crop 1x1+20+20 rgb:- | od -An -tu1)"
+expect_pixel 20 20 "$r" "$g" "$b" "the desktop after the second overlay closed"
+echo "PASS"
