@@ -79,3 +79,22 @@ struct TGuardedBitmap {
 };
 
 }  // namespace capyra::text_test
+
+namespace capyra::text_test {
+
+// Every text test starts from the same folders, fallback list and smoothing, with a
+// fonts folder of its own under the temporary folder.
+class TextTest : public ::testing::Test {
+ protected:
+  static std::string DataFolder() { return std::string(::testing::TempDir()) + "capyra-text-data/"; }
+  void SetUp() override {
+    UseSmoothing(false);
+    InitQuickFonts(DataFolder());
+  }
+  void TearDown() override {
+    FreeUnreferencedFonts();
+    UseSmoothing(false);
+  }
+};
+
+}  // namespace capyra::text_test
