@@ -26,7 +26,16 @@ endforeach()
 # The mascot strip goes into the data folder beside the program (the artwork tool also
 # copies it there whenever it redraws it).
 configure_file(${CMAKE_SOURCE_DIR}/data/Mascot.png ${CMAKE_BINARY_DIR}/data/Mascot.png COPYONLY)
+# The program's own font files, searched after the system's (none are needed today).
+file(GLOB capyra_fonts CONFIGURE_DEPENDS ${CMAKE_SOURCE_DIR}/data/fonts/*.ttf ${CMAKE_SOURCE_DIR}/data/fonts/*.ttc
+  ${CMAKE_SOURCE_DIR}/data/fonts/*.otf)
+file(MAKE_DIRECTORY ${CMAKE_BINARY_DIR}/data/fonts)
+foreach(font IN LISTS capyra_fonts)
+  get_filename_component(font_name ${font} NAME)
+  configure_file(${font} ${CMAKE_BINARY_DIR}/data/fonts/${font_name} COPYONLY)
+endforeach()
 install(TARGETS capyra RUNTIME DESTINATION bin)
+install(FILES ${capyra_fonts} DESTINATION bin/data/fonts)
 install(FILES ${capyra_sounds} DESTINATION bin)
 install(FILES ${CMAKE_SOURCE_DIR}/data/Mascot.png DESTINATION bin/data)
 
