@@ -83,9 +83,15 @@ void TQuickGlyph::SetMask(const TGlyphCoverage& coverage) {
   Mask.OriginY = coverage.OriginY;
   const size_t bytes = static_cast<size_t>(Mask.Stride) * Mask.Height + 4;
   Mask.Bits.reset(new uint8_t[bytes]());
+  Mask.Spans.reset(new int16_t[2 * static_cast<size_t>(std::max(Mask.Height, 1))]());
   for (int32_t y = 0; y < Mask.Height; ++y) {
-    std::memcpy(Mask.Bits.get() + static_cast<size_t>(y) * Mask.Stride + 3, coverage.Row(y),
-                static_cast<size_t>(coverage.Width));
+    const uint8_t* row = coverage.Row(y);
+    std::memcpy(Mask.Bits.get() + static_cast<size_t>(y) * Mask.Stride + 3, row, static_cast<size_t>(coverage.Width));
+    int32_t first = 0, end = coverage.Width;
+    while (first < end && !row[first]) ++first;
+    while (end > first && !row[end - 1]) --end;
+    Mask.Spans[2 * y] = static_cast<int16_t>(first);
+    Mask.Spans[2 * y + 1] = static_cast<int16_t>(end);
   }
   Cache().MaskBytes += Mask.CountedBytes();
 }

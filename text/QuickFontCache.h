@@ -23,8 +23,13 @@ struct TQuickGlyphMask {
   float OriginX = 0;   // sub-pixel columns right of the glyph origin
   int32_t OriginY = 0; // rows below the baseline row
   std::unique_ptr<uint8_t[]> Bits;
+  // Per row, the first and one past the last column with coverage (equal: none), so the
+  // blender skips the empty ends of round shapes.
+  std::unique_ptr<int16_t[]> Spans;
 
   const uint8_t* Row(int32_t y) const { return Bits.get() + static_cast<intptr_t>(y) * Stride + 3; }
+  int32_t SpanStart(int32_t y) const { return Spans ? Spans[2 * y] : 0; }
+  int32_t SpanEnd(int32_t y) const { return Spans ? Spans[2 * y + 1] : Width; }
   size_t CountedBytes() const { return static_cast<size_t>(Stride) * Height + 28; }
 };
 
