@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <cmath>
 #include <cstring>
+#include <memory>
 #include <vector>
 
 #include "text/QuickFontCache.h"
@@ -20,23 +21,58 @@ inline uint32_t BlendValue(uint32_t d, int32_t cov, int32_t target, int32_t w16,
   return t2[lin + (((target - lin) * cov * w16 + 32768) >> 16)];
 }
 
-// Remembered blends for one colour and weight: per channel and coverage, the last
-// destination byte and its result. Text mostly lands on flat backgrounds, so most blends
-// repeat one another.
-struct TBlendMemo {
-  uint16_t Target[4] = {0xFFFF, 0xFFFF, 0xFFFF, 0xFFFF};
-  int32_t W16 = -1;
-  double Gamma = 0;
-  uint32_t Entry[4][256];  // 0: empty; else (0x100 | byte) << 8 | result
-
-  TBlendMemo& For(const uint16_t color[4], int32_t w16, const TQuickGammaTables& t) {
-    if (w16 == W16 && Gamma == t.Gamma && std::equal(color, color + 4, Target)) return *this;
-    W16 = w16;
-    Gamma = t.Gamma;
-    std::copy(color, color + 4, Target);
-    std::memset(Entry, 0, sizeof(Entry));
-    return *this;
+// Ready blends for a colour byte and weight that are used a lot (text colours are few):
+// Lut[d * 256 + coverage] is the blended value of destination byte d, and coverage 0
+// leaves d as it is. A pair earns a table only after enough blends, so a colour used once
+// costs nothing extra.
+class TBlendTables {
+ public:
+  // The table for (Target, W16) under the current gamma, or null while it is not hot.
+  const uint8_t* Find(int32_t target, int32_t w16, const TQuickGammaTables& t, int64_t blends) {
+    if (t.Gamma != gamma_) {
+      entries_.clear();
+      gamma_ = t.Gamma;
+    }
+    ++clock_;
+    for (TEntry& e : entries_) {
+      if (e.Target != target || e.W16 != w16) continue;
+      e.LastUse = clock_;
+      if (!e.Lut) {
+        e.Uses += blends;
+        if (e.Uses < kHot) return nullptr;
+        Build(e, t);
+      }
+      return e.Lut.get();
+    }
+    if (entries_.size() >= kMaxEntries) {
+      auto oldest = std::min_element(entries_.begin(), entries_.end(),
+                                     [](const TEntry& x, const TEntry& y) { return x.LastUse < y.LastUse; });
+      entries_.erase(oldest);
+    }
+    entries_.push_back(TEntry{target, w16, blends, clock_, nullptr});
+    return nullptr;
   }
+
+ private:
+  static constexpr int64_t kHot = 1 << 16;
+  static constexpr size_t kMaxEntries = 8;
+  struct TEntry {
+    int32_t Target, W16;
+    int64_t Uses;
+    uint64_t LastUse;
+    std::unique_ptr<uint8_t[]> Lut;
+  };
+  static void Build(TEntry& e, const TQuickGammaTables& t) {
+    e.Lut.reset(new uint8_t[256 * 256]);
+    for (uint32_t d = 0; d < 256; ++d) {
+      uint8_t* row = e.Lut.get() + d * 256;
+      row[0] = static_cast<uint8_t>(d);
+      for (int32_t c = 1; c < 256; ++c) row[c] = static_cast<uint8_t>(BlendValue(d, c, e.Target, e.W16, t.T1, t.T2()));
+    }
+  }
+  std::vector<TEntry> entries_;
+  double gamma_ = 0;
+  uint64_t clock_ = 0;
 };
 
 // Blends one row of pixels whose sub-pixel coverage Cov(j) gives for j = 0 .. 3 pixels - 1.
@@ -45,46 +81,44 @@ struct TBlendRow {
   int32_t W16;
   const uint16_t* T1;
   const uint8_t* T2;
-  TBlendMemo* Memo;
+  const uint8_t* Lut[4];  // per channel, or null: compute
   bool Greyscale;
   bool Bgr;
 
   uint32_t Blend(int channel, uint32_t d, int32_t cov) const {
-    uint32_t& e = Memo->Entry[channel][cov];
-    if ((e >> 8) == (0x100u | d)) return e & 0xFF;
-    const uint32_t v = BlendValue(d, cov, Color[channel], W16, T1, T2);
-    e = ((0x100u | d) << 8) | v;
-    return v;
+    if (const uint8_t* lut = Lut[channel]) return lut[d << 8 | static_cast<uint32_t>(cov)];
+    return cov ? BlendValue(d, cov, Color[channel], W16, T1, T2) : d;
   }
 
-  template <class Cov>
-  void Run(uint8_t* d, int32_t pixels, Cov cov) const {
-    const int ir = Bgr ? 2 : 0, ib = Bgr ? 0 : 2;
+  template <bool Grey, bool Bgr, class Cov>
+  void RunAs(uint8_t* d, int32_t pixels, Cov cov) const {
     for (int32_t p = 0; p < pixels; ++p, d += 4) {
       const int32_t c0 = cov(3 * p), c1 = cov(3 * p + 1), c2 = cov(3 * p + 2);
       if (!(c0 | c1 | c2)) continue;
       uint32_t px;
       std::memcpy(&px, d, 4);
-      if (Greyscale) {
+      if constexpr (Grey) {
         const int32_t g = (c0 + c1 + c2 + 1) / 3;
         if (!g) continue;
-        uint32_t out = 0;
-        for (int i = 0; i < 4; ++i) {
-          const uint32_t byte = (px >> (8 * i)) & 0xFF;
-          out |= Blend(i, byte, g) << (8 * i);
-        }
-        std::memcpy(d, &out, 4);
-        continue;
+        px = Blend(0, px & 0xFF, g) | Blend(1, (px >> 8) & 0xFF, g) << 8 | Blend(2, (px >> 16) & 0xFF, g) << 16 |
+             Blend(3, px >> 24, g) << 24;
+      } else {
+        const int32_t cr = Bgr ? c2 : c0, cb = Bgr ? c0 : c2;
+        const uint32_t b0 = px & 0xFF, b1 = (px >> 8) & 0xFF, b2 = (px >> 16) & 0xFF;
+        const uint32_t n0 = Blend(0, b0, cb);
+        const uint32_t n1 = Blend(1, b1, c1);
+        const uint32_t n2 = Blend(2, b2, cr);
+        px = (px & 0xFF000000u) | n0 | (n1 << 8) | (n2 << 16);
       }
-      const int32_t cs[3] = {c0, c1, c2};
-      const int32_t cr = cs[ir], cg = c1, cb = cs[ib];
-      const uint32_t b0 = px & 0xFF, b1 = (px >> 8) & 0xFF, b2 = (px >> 16) & 0xFF;
-      const uint32_t n0 = cb ? Blend(0, b0, cb) : b0;
-      const uint32_t n1 = cg ? Blend(1, b1, cg) : b1;
-      const uint32_t n2 = cr ? Blend(2, b2, cr) : b2;
-      px = (px & 0xFF000000u) | n0 | (n1 << 8) | (n2 << 16);
       std::memcpy(d, &px, 4);
     }
+  }
+
+  template <class Cov>
+  void Run(uint8_t* d, int32_t pixels, Cov cov) const {
+    if (Greyscale) RunAs<true, false>(d, pixels, cov);
+    else if (Bgr) RunAs<false, true>(d, pixels, cov);
+    else RunAs<false, false>(d, pixels, cov);
   }
 };
 
@@ -99,8 +133,7 @@ void BlendGlyphMask(const TGlyphBlendTarget& target, const TQuickGlyphMask& mask
   const uint8_t* t2 = tables.T2();
   // Weight on a 0..65536 scale per unit of coverage x 255.
   const int32_t w16 = static_cast<int32_t>(std::nearbyint(weight * 65536.0 / (255.0 * 4095.0)));
-  static TBlendMemo memo;  // main thread only
-  memo.For(color, w16, tables);
+  static TBlendTables hot;  // main thread only
 
   double start = std::floor(x);
   int32_t fw = static_cast<int32_t>(std::nearbyint((x - start) * 256));
@@ -117,7 +150,9 @@ void BlendGlyphMask(const TGlyphBlendTarget& target, const TQuickGlyphMask& mask
   const int32_t rowStart = std::max(0, -top), rowEnd = std::min(mask.Height, target.Height - top);
   if (pxStart >= pxEnd || rowStart >= rowEnd) return;
 
-  const TBlendRow row{color, w16, t1, t2, &memo, target.Greyscale, target.Bgr};
+  TBlendRow row{color, w16, t1, t2, {nullptr, nullptr, nullptr, nullptr}, target.Greyscale, target.Bgr};
+  const int64_t blends = static_cast<int64_t>(rowEnd - rowStart) * (pxEnd - pxStart);
+  for (int i = 0; i < (target.Greyscale ? 4 : 3); ++i) row.Lut[i] = hot.Find(color[i], w16, tables, blends);
   if (firstColumn == 0 && columns == mask.Width) {
     // The whole mask: read straight from it. The zero padding before each row and after
     // the last one covers the triplet beyond either end, and the fraction of a column is
@@ -180,12 +215,22 @@ void DrawLaidOutText(TQuickInternalFont& font, const TQuickTextRecord& record, c
 
   for (size_t i = 0; i < count; ++i) {
     const TDrawTextCharInfo& ci = chars[i];
-    const TQuickGlyph* g = ci.Glyph;
+    TQuickGlyph* g = ci.Glyph;
     if (!g) continue;
     const uint16_t* color = ci.ColorIndex < 216 ? tables.Cube[ci.ColorIndex] : textColor;
     const TQuickGlyphMask& mk = g->Mask;
-    if (mk.Width > 0) {
-      BlendGlyphMask(target, mk, 0, mk.Width, ci.X + mk.OriginX, ci.Baseline + mk.OriginY, color, ci.Weight);
+    if (mk.Width > 0 && std::isfinite(ci.X) && std::fabs(ci.X) < 1e8) {
+      // Whole sub-pixel columns plus a quarter step, the quarters taken from masks made
+      // once per glyph.
+      const double x = ci.X + mk.OriginX;
+      double column = std::floor(x);
+      int32_t quarter = static_cast<int32_t>(std::nearbyint((x - column) * 4));
+      if (quarter == 4) {
+        column += 1;
+        quarter = 0;
+      }
+      const TQuickGlyphMask& shape = quarter ? ci.Glyph->ShiftedMask(quarter) : mk;
+      BlendGlyphMask(target, shape, 0, shape.Width, column, ci.Baseline + shape.OriginY, color, ci.Weight);
     }
     if (ci.Underline) {
       const TQuickGlyphMask& line = font.UnderlineMask();

@@ -70,30 +70,66 @@ void FreeFont(TQuickInternalFont* font) {
 
 // ---- glyphs ----
 
-TQuickGlyph::~TQuickGlyph() {
-  if (Mask.Bits) Cache().MaskBytes -= Mask.CountedBytes();
-}
+namespace {
 
-void TQuickGlyph::SetMask(const TGlyphCoverage& coverage) {
-  if (Mask.Bits) Cache().MaskBytes -= Mask.CountedBytes();
-  Mask.Width = coverage.Width;
-  Mask.Height = coverage.Height;
-  Mask.Stride = coverage.Width + 3;
-  Mask.OriginX = static_cast<float>(coverage.OriginX);
-  Mask.OriginY = coverage.OriginY;
-  const size_t bytes = static_cast<size_t>(Mask.Stride) * Mask.Height + 4;
-  Mask.Bits.reset(new uint8_t[bytes]());
-  Mask.Spans.reset(new int16_t[2 * static_cast<size_t>(std::max(Mask.Height, 1))]());
-  for (int32_t y = 0; y < Mask.Height; ++y) {
+void FillMask(TQuickGlyphMask& mask, const TGlyphCoverage& coverage) {
+  if (mask.Bits) Cache().MaskBytes -= mask.CountedBytes();
+  mask.Width = coverage.Width;
+  mask.Height = coverage.Height;
+  mask.Stride = coverage.Width + 3;
+  mask.OriginX = static_cast<float>(coverage.OriginX);
+  mask.OriginY = coverage.OriginY;
+  const size_t bytes = static_cast<size_t>(mask.Stride) * mask.Height + 4;
+  mask.Bits.reset(new uint8_t[bytes]());
+  mask.Spans.reset(new int16_t[2 * static_cast<size_t>(std::max(mask.Height, 1))]());
+  for (int32_t y = 0; y < mask.Height; ++y) {
     const uint8_t* row = coverage.Row(y);
-    std::memcpy(Mask.Bits.get() + static_cast<size_t>(y) * Mask.Stride + 3, row, static_cast<size_t>(coverage.Width));
+    std::memcpy(mask.Bits.get() + static_cast<size_t>(y) * mask.Stride + 3, row, static_cast<size_t>(coverage.Width));
     int32_t first = 0, end = coverage.Width;
     while (first < end && !row[first]) ++first;
     while (end > first && !row[end - 1]) --end;
-    Mask.Spans[2 * y] = static_cast<int16_t>(first);
-    Mask.Spans[2 * y + 1] = static_cast<int16_t>(end);
+    mask.Spans[2 * y] = static_cast<int16_t>(first);
+    mask.Spans[2 * y + 1] = static_cast<int16_t>(end);
   }
-  Cache().MaskBytes += Mask.CountedBytes();
+  Cache().MaskBytes += mask.CountedBytes();
+}
+
+}  // namespace
+
+TQuickGlyph::~TQuickGlyph() {
+  if (Mask.Bits) Cache().MaskBytes -= Mask.CountedBytes();
+  for (auto& m : shifted_) {
+    if (m && m->Bits) Cache().MaskBytes -= m->CountedBytes();
+  }
+}
+
+void TQuickGlyph::SetMask(const TGlyphCoverage& coverage) {
+  for (auto& m : shifted_) {
+    if (m && m->Bits) Cache().MaskBytes -= m->CountedBytes();
+    m.reset();
+  }
+  FillMask(Mask, coverage);
+}
+
+const TQuickGlyphMask& TQuickGlyph::ShiftedMask(int32_t quarter) {
+  auto& slot = shifted_[std::clamp(quarter, 1, 3) - 1];
+  if (slot) return *slot;
+  const int32_t fw = std::clamp(quarter, 1, 3) * 64, keep = 256 - fw;
+  TGlyphCoverage c;
+  c.Reset(Mask.Width + 1, Mask.Height);
+  c.OriginX = static_cast<int32_t>(Mask.OriginX);
+  c.OriginY = Mask.OriginY;
+  for (int32_t y = 0; y < Mask.Height; ++y) {
+    const uint8_t* src = Mask.Row(y);  // src[-1] and src[Width] are zero padding
+    uint8_t* dst = c.Row(y);
+    for (int32_t m = 0; m <= Mask.Width; ++m) {
+      const int32_t cur = m < Mask.Width ? src[m] : 0;
+      dst[m] = static_cast<uint8_t>((cur * keep + src[m - 1] * fw + 128) >> 8);
+    }
+  }
+  slot = std::make_unique<TQuickGlyphMask>();
+  FillMask(*slot, c);
+  return *slot;
 }
 
 // ---- internal fonts ----

@@ -52,6 +52,13 @@ struct TQuickGlyph {
   TQuickGlyph& operator=(const TQuickGlyph&) = delete;
   ~TQuickGlyph();
   void SetMask(const TGlyphCoverage& coverage);
+  // The mask moved right by Quarter / 4 of a sub-pixel column (1..3), coverage
+  // interpolated, made on first use: glyphs land at fractional positions all the time,
+  // and interpolating once beats interpolating at every draw.
+  const TQuickGlyphMask& ShiftedMask(int32_t quarter);
+
+ private:
+  std::unique_ptr<TQuickGlyphMask> shifted_[3];
 };
 
 struct TQuickFontMetrics {

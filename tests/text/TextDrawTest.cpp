@@ -178,6 +178,26 @@ TEST_F(TextDrawTest, AlphaZeroDrawsNothingAndAlphaAbove272WeighsLike272) {
   EXPECT_GT(a256->InkSum(), blank);
 }
 
+// A colour drawn often gets ready-made blend tables; what it draws must not change.
+TEST_F(TextDrawTest, OftenUsedColoursDrawAsBefore) {
+  for (bool greyscale : {false, true}) {
+    UseSmoothing(greyscale, false, 1.7);
+    auto f = FontOn(kSans, 24);
+    auto draw = [&] {
+      auto b = std::make_unique<TGuardedBitmap>(120, 40, 200);
+      TQuickTextRect r = b->Rect(3, 2, 120, 40);
+      DrawQuickText(&b->Bitmap, *f, u"Hot colour", 230, 0xFF3366CC, 0, r);
+      return b;
+    };
+    auto first = draw();
+    for (int i = 0; i < 100; ++i) draw();
+    auto later = draw();
+    EXPECT_EQ(std::memcmp(first->Bitmap.PixelArray(), later->Bitmap.PixelArray(),
+                          static_cast<size_t>(first->Bitmap.ImageSize())), 0)
+        << (greyscale ? "greyscale" : "sub-pixel");
+  }
+}
+
 TEST_F(TextDrawTest, ColourEscapesUseTheColourCube) {
   UseSmoothing(true);
   auto f = FontOn(kSans, 30);
