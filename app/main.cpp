@@ -13,9 +13,13 @@
 #include "app/InputForm.h"
 #include "app/ProgramGlobals.h"
 #include "app/StartCapture.h"
+#include "platform/DesktopFontSettings.h"
 #include "platform/QtBusyPointer.h"
 #include "platform/Trace.h"
 #include "platform/XConnection.h"
+#include "text/QuickFontPresets.h"
+#include "util/RegistryStore.h"
+#include "util/Version.h"
 
 int main(int argc, char** argv) {
   using namespace capyra;
@@ -46,6 +50,17 @@ int main(int argc, char** argv) {
   // restart it on its own (that would open a capture at log-in).
   QObject::connect(&app, &QGuiApplication::saveStateRequest, &app,
                    [](QSessionManager& manager) { manager.setRestartHint(QSessionManager::RestartNever); });
+
+  // The text engine: the desktop's smoothing, the font folders and the named fonts, before
+  // any window is made.
+  SetFontSmoothing(ReadDesktopFontSmoothing(QtXcbConnection(), QtRootWindow()));
+  {
+    TRegistryStore store;
+    store.LoadFile(RegistryFilePath());
+    const std::string self = ProgramFile();
+    const std::string folder = self.empty() ? std::string("./") : self.substr(0, self.rfind('/') + 1);
+    InitQuickFonts(SharedDataFolder(store, folder + "data/"));
+  }
 
   TQtBusyPointer busyPointer;
   SetBusyPointer(&busyPointer);

@@ -23,9 +23,19 @@ struct TCache {
   size_t Unreferenced = 0;
   uint64_t UseCounter = 0;
   std::vector<std::string> FallbackFiles;
+
+  // Fonts go while the counters they update are still there.
+  ~TCache() {
+    for (auto& f : Fonts) f->DropFallback();
+    while (!Fonts.empty()) Fonts.pop_back();
+  }
 };
 
 TCache& Cache() {
+  // The engine is made first so that it is destroyed last: fonts freed at exit still tell
+  // it that they are gone.
+  static TQuickFontEngine& engine = TQuickFontEngine::Instance();
+  (void)engine;
   static TCache cache;
   return cache;
 }
@@ -222,6 +232,11 @@ void TQuickInternalFont::Open() {
 }
 
 void TQuickInternalFont::AddRef() { ++references_; }
+
+void TQuickInternalFont::DropFallback() {
+  if (fallback_) fallback_->Release();
+  fallback_ = nullptr;
+}
 
 void TQuickInternalFont::Release() {
   if (references_ <= 0) return;

@@ -123,6 +123,8 @@ class TQuickInternalFont final : public TQuickCachedFont {
   const TEffectKernel& EffectKernel() const { return effectKernel_; }
   const std::vector<float>& SubpixelKernel() const { return subpixelKernel_; }
   TQuickInternalFont* FallbackFont() const { return fallback_; }
+  // Gives up the reference on the fallback font (at shutdown, before fonts are freed).
+  void DropFallback();
   // The dotted underline pattern, long enough for any glyph of this font.
   const TQuickGlyphMask& UnderlineMask();
   // Reused by every text call of this font.

@@ -25,7 +25,10 @@ void TQuickFontEngine::CloseFace() {
 }
 
 void TQuickFontEngine::Forget(const void* owner) {
-  if (owner_ == owner) owner_ = nullptr;
+  if (owner_ != owner) return;
+  owner_ = nullptr;
+  // The next font of this file may come after the file changed: open it afresh.
+  CloseFace();
 }
 
 FT_Face TQuickFontEngine::Select(const void* owner, const std::string& path, FT_UInt pixelWidth,

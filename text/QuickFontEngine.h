@@ -20,7 +20,8 @@ class TQuickFontEngine {
   // Whether Owner's face is the current one (no reopening needed).
   bool IsCurrent(const void* owner) const { return owner_ == owner && owner != nullptr; }
   FT_Face Face() const { return face_; }
-  // Called when an owner goes away, so a later owner at the same address reopens.
+  // Called when an owner goes away: its face is closed, so a later owner (perhaps at the
+  // same address, perhaps of a file rewritten since) opens the file afresh.
   void Forget(const void* owner);
 
   TQuickFontEngine(const TQuickFontEngine&) = delete;

@@ -6,6 +6,7 @@
 #include "text/QuickFont.h"
 #include "text/QuickFontCache.h"
 #include "util/FileTools.h"
+#include "util/RegistryStore.h"
 
 namespace capyra {
 
@@ -184,6 +185,12 @@ void RegisterDefaultPresets() {
     f.SetHinting(QFH_Internal);
     f.SetName("KVGlyphsEx");
   });
+}
+
+std::string SharedDataFolder(const TRegistryStore& store, const std::string& programDataFolder) {
+  const TRegistryRead read = store.ReadString("Software\\Korvane\\Shared\\Paths", "Shared DLLs");
+  if (read.Status == TRegistryReadStatus::Found && !read.Value.empty()) return AddTrailingBackslash(read.Value);
+  return AddTrailingBackslash(programDataFolder);
 }
 
 void InitQuickFonts(const std::string& sharedFolder) {

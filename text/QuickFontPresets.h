@@ -31,6 +31,13 @@ bool SystemUiFontPresent();
 // The built-in presets, chosen by which font files exist.
 void RegisterDefaultPresets();
 
+class TRegistryStore;
+
+// The shared data folder: the stored value "Shared DLLs" under
+// "Software\Korvane\Shared\Paths" when the settings store has it, else the program's own
+// data folder.
+std::string SharedDataFolder(const TRegistryStore& store, const std::string& programDataFolder);
+
 // Start-up of the text code: folder (1) = SharedFolder + "fonts/" (SharedFolder being the
 // stored shared data folder, else the program's data folder), the fallback font files,
 // the built-in presets.

@@ -7,6 +7,7 @@
 #include "gfx/vector/FontFileLookup.h"
 #include "tests/text/TextTestSupport.h"
 #include "text/QuickFontCache.h"
+#include "util/RegistryStore.h"
 
 namespace capyra::text_test {
 namespace {
@@ -185,6 +186,22 @@ TEST_F(QuickFontTest, LineStepIsTheXHeightPlusAnOddNumber) {
     EXPECT_EQ((step - b) % 2 != 0, true) << factor;
     EXPECT_NEAR(step, f->Cached()->GetMetrics().XHeight * 2.5 * factor, 2.0) << factor;
   }
+}
+
+}  // namespace
+}  // namespace capyra::text_test
+
+namespace capyra::text_test {
+namespace {
+
+TEST_F(QuickFontTest, SharedDataFolderComesFromTheStoreWhenPresent) {
+  TRegistryStore store;
+  EXPECT_EQ(SharedDataFolder(store, "/opt/capyra/data"), "/opt/capyra/data/");
+  store.Parse("[Software\\Korvane\\Shared\\Paths]\nShared DLLs=/srv/shared\n");
+  EXPECT_EQ(SharedDataFolder(store, "/opt/capyra/data/"), "/srv/shared/");
+  InitQuickFonts(SharedDataFolder(store, "/opt/capyra/data/"));
+  ASSERT_EQ(FontFolders().size(), 2u);
+  EXPECT_EQ(FontFolders()[1], "/srv/shared/fonts/");
 }
 
 }  // namespace
