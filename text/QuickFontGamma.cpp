@@ -15,13 +15,14 @@ void Build(TQuickGammaTables& t, double gamma) {
     if (i >= curve) identityEnd = i;
     t.T1[i] = static_cast<uint16_t>(std::max(i, curve));
   }
-  // Below the end of T1's identity run the inverse is the identity too, so dark values
-  // survive a round trip exactly.
+  // Where T1 is the identity its inverse is too, so dark values survive a round trip
+  // exactly. The identity never reaches past b: a steep curve (gamma near 1) would
+  // otherwise map linear values far above b back onto themselves.
   const int b = identityEnd < 0 ? -1 : identityEnd + 1;
   uint8_t* t2 = t.T2Guarded + TQuickGammaTables::kT2Guard;
   for (int j = 0; j < TQuickGammaTables::kT2Size; ++j) {
     const int curve = static_cast<int>(std::lround(std::pow(j / 4095.0, 1.0 / gamma) * 255.0));
-    t2[j] = static_cast<uint8_t>(curve > b ? curve : std::min(j, 255));
+    t2[j] = static_cast<uint8_t>(curve > b ? curve : std::max(0, std::min(j, b)));
   }
   std::fill(t.T2Guarded, t2, t2[0]);
   std::fill(t2 + TQuickGammaTables::kT2Size, t2 + TQuickGammaTables::kT2Size + TQuickGammaTables::kT2Guard,

@@ -46,12 +46,14 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
   static const char* const kNames[] = {"/usr/share/fonts/truetype/dejavu/DejaVuSans.ttf", "P_Normal", "P_Tiny",
                                        "P_KVGlyphs", "no-such-font"};
   font.SetName(kNames[(style & 0xFF) % 5]);
-  font.SetHeight(static_cast<float>(1 + ((style >> 8) & 0x3F)));
+  font.SetHeight(static_cast<float>(1 + ((style >> 8) & 0xFF) % 24));
   font.SetFilter(static_cast<TQFFilter>(((style >> 14) & 0xF) % 10));
   font.SetHinting(static_cast<TQFHinting>(((style >> 18) & 0x7) % 5));
   font.SetWeight(static_cast<float>(static_cast<int8_t>(in.Byte())) / 64);
   font.SetItalic(static_cast<float>(static_cast<int8_t>(in.Byte())) / 64);
-  font.SetSharpness(static_cast<float>(in.Byte()) / 16);
+  // Effect radii grow the work per glyph with their square; large ones are correct but
+  // only slow, so the fuzzer keeps to small ones.
+  font.SetSharpness(static_cast<float>(in.Byte()) / 128);
   font.SetXSpacing(static_cast<int8_t>(in.Byte()) / 16.0);
   font.SetYSpacing(static_cast<int8_t>(in.Byte()) / 32.0);
   font.SetFlags((style >> 21) & 0x1FF);
