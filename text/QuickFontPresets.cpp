@@ -18,6 +18,10 @@ std::vector<std::string>& Folders() {
 }
 
 std::vector<std::unique_ptr<TQuickFont>>& Presets() {
+  // The glyph cache is made first so that it outlives the presets, which release their
+  // rendered fonts into it when they go at exit.
+  static const TQuickFontCacheStats cacheFirst = QuickFontCacheStats();
+  (void)cacheFirst;
   static std::vector<std::unique_ptr<TQuickFont>> presets;
   return presets;
 }
