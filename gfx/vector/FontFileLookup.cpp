@@ -2,6 +2,7 @@
 
 #include <fontconfig/fontconfig.h>
 
+#include <map>
 #include <mutex>
 
 namespace capyra {
@@ -140,6 +141,11 @@ TFontFile FindSystemFontFile(const std::string& fileName) {
   if (!fonts.config || fileName.empty()) return result;
   const std::string wanted = LowerAscii(BaseName(fileName));
 
+  // Answers are kept: named fonts resolve the same few names over and over, and the
+  // installed fonts do not change while the program runs.
+  static std::map<std::string, TFontFile> answers;
+  if (auto known = answers.find(wanted); known != answers.end()) return known->second;
+
   // An installed file of that very name.
   if (FcPattern* any = FcPatternCreate()) {
     if (FcObjectSet* fields = FcObjectSetBuild(FC_FILE, FC_INDEX, nullptr)) {
@@ -159,7 +165,7 @@ TFontFile FindSystemFontFile(const std::string& fileName) {
     }
     FcPatternDestroy(any);
   }
-  if (!result.Path.empty()) return result;
+  if (!result.Path.empty()) return answers[wanted] = result;
 
   // Else the listed stand-in family, when it is installed.
   const std::string stem = wanted.substr(0, wanted.rfind('.'));
@@ -185,7 +191,7 @@ TFontFile FindSystemFontFile(const std::string& fileName) {
     FcPatternDestroy(pattern);
     break;
   }
-  return result;
+  return answers[wanted] = result;
 }
 
 }  // namespace capyra
