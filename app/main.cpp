@@ -13,10 +13,14 @@
 #include "app/InputForm.h"
 #include "app/ProgramGlobals.h"
 #include "app/StartCapture.h"
+#include "platform/DesktopFontSettings.h"
 #include "platform/QtBusyPointer.h"
 #include "platform/QtDIBCanvas.h"
 #include "platform/Trace.h"
 #include "platform/XConnection.h"
+#include "text/QuickFontPresets.h"
+#include "util/RegistryStore.h"
+#include "util/Version.h"
 
 int main(int argc, char** argv) {
   using namespace capyra;
@@ -49,6 +53,18 @@ int main(int argc, char** argv) {
                    [](QSessionManager& manager) { manager.setRestartHint(QSessionManager::RestartNever); });
 
   RegisterQtDIBCanvas();  // bitmaps drawn on through Qt get their painter from here
+
+  // The text engine: the desktop's smoothing, the font folders and the named fonts, before
+  // any window is made.
+  SetFontSmoothing(ReadDesktopFontSmoothing(QtXcbConnection(), QtRootWindow()));
+  {
+    TRegistryStore store;
+    store.LoadFile(RegistryFilePath());
+    const std::string self = ProgramFile();
+    const std::string folder = self.empty() ? std::string("./") : self.substr(0, self.rfind('/') + 1);
+    InitQuickFonts(SharedDataFolder(store, folder + "data/"));
+  }
+
   TQtBusyPointer busyPointer;
   SetBusyPointer(&busyPointer);
 

@@ -24,7 +24,16 @@ foreach(wav IN LISTS capyra_sounds)
   configure_file(${wav} ${CMAKE_BINARY_DIR}/${wav_name} COPYONLY)
 endforeach()
 # The mascot strip is drawn into the data folder beside the program (CapyraTools.cmake).
+# The program's own font files, searched after the system's (none are needed today).
+file(GLOB capyra_fonts CONFIGURE_DEPENDS ${CMAKE_SOURCE_DIR}/data/fonts/*.ttf ${CMAKE_SOURCE_DIR}/data/fonts/*.ttc
+  ${CMAKE_SOURCE_DIR}/data/fonts/*.otf)
+file(MAKE_DIRECTORY ${CMAKE_BINARY_DIR}/data/fonts)
+foreach(font IN LISTS capyra_fonts)
+  get_filename_component(font_name ${font} NAME)
+  configure_file(${font} ${CMAKE_BINARY_DIR}/data/fonts/${font_name} COPYONLY)
+endforeach()
 install(TARGETS capyra RUNTIME DESTINATION bin)
+install(FILES ${capyra_fonts} DESTINATION bin/data/fonts)
 install(FILES ${capyra_sounds} DESTINATION bin)
 
 # Measures what the X server itself needs for one full-screen grab and one image put:

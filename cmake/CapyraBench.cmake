@@ -19,3 +19,10 @@ if(OpenCV_FOUND)
   target_link_libraries(capyra_bench PRIVATE ${OpenCV_LIBS})
   target_compile_definitions(capyra_bench PRIVATE CAPYRA_BENCH_OPENCV=1)
 endif()
+
+# Qt's text drawing is the peer of the text engine; Qt is linked into the benchmark only.
+find_package(Qt6 QUIET COMPONENTS Gui)
+if(Qt6Gui_FOUND)
+  target_link_libraries(capyra_bench PRIVATE Qt6::Gui)
+  target_compile_definitions(capyra_bench PRIVATE CAPYRA_BENCH_QT=1)
+endif()

@@ -2,6 +2,7 @@
 
 #include <fontconfig/fontconfig.h>
 
+#include <map>
 #include <mutex>
 
 namespace capyra {
@@ -15,12 +16,21 @@ struct TFontConfig {
     if (config) FcConfigDestroy(config);
   }
 };
+
+TFontConfig& SharedFonts() {
+  static TFontConfig fonts;
+  return fonts;
+}
+
+std::mutex& SharedLock() {
+  static std::mutex lock;
+  return lock;
+}
 }  // namespace
 
 TFontFile FindFontFile(const std::string& family, int weight, bool italic) {
-  static TFontConfig fonts;
-  static std::mutex lock;
-  std::lock_guard<std::mutex> guard(lock);
+  TFontConfig& fonts = SharedFonts();
+  std::lock_guard<std::mutex> guard(SharedLock());
   if (!fonts.config) return {};
 
   TFontFile result;
@@ -46,6 +56,142 @@ TFontFile FindFontFile(const std::string& family, int weight, bool italic) {
   }
   FcPatternDestroy(pattern);
   return result;
+}
+
+namespace {
+
+std::string LowerAscii(std::string s) {
+  for (char& c : s) {
+    if (c >= 'A' && c <= 'Z') c = static_cast<char>(c - 'A' + 'a');
+  }
+  return s;
+}
+
+std::string BaseName(const std::string& path) {
+  const size_t slash = path.find_last_of('/');
+  return slash == std::string::npos ? path : path.substr(slash + 1);
+}
+
+// Debian families that stand in for the font files the named presets and the fallback
+// chain ask for: metric-compatible where one exists, else the closest in look.
+struct TStandIn {
+  const char* Stem;
+  const char* Family;
+  const char* Style;
+};
+constexpr TStandIn kStandIns[] = {
+    {"segoeui", "Open Sans", "Regular"},
+    {"segoeuisl", "Open Sans", "Light"},
+    {"segoeuib", "Open Sans", "Bold"},
+    {"arial", "Liberation Sans", "Regular"},
+    {"arialbd", "Liberation Sans", "Bold"},
+    {"times", "Liberation Serif", "Regular"},
+    {"cour", "Liberation Mono", "Regular"},
+    {"tahoma", "DejaVu Sans", "Book"},
+    {"verdana", "DejaVu Sans", "Book"},
+    {"trebuc", "DejaVu Sans", "Book"},
+    {"consola", "DejaVu Sans Mono", "Book"},
+    {"lucon", "DejaVu Sans Mono", "Book"},
+    {"opensans-condlight", "Open Sans Condensed Light", "Condensed Light"},
+    {"msjh", "WenQuanYi Micro Hei", "Regular"},
+    {"gulim", "WenQuanYi Micro Hei", "Regular"},
+    {"msgothic", "WenQuanYi Micro Hei", "Regular"},
+};
+
+bool HasFamily(FcPattern* match, const std::string& family) {
+  FcChar8* name = nullptr;
+  for (int i = 0; FcPatternGetString(match, FC_FAMILY, i, &name) == FcResultMatch; ++i) {
+    if (name && LowerAscii(reinterpret_cast<const char*>(name)) == LowerAscii(family)) return true;
+  }
+  return false;
+}
+
+}  // namespace
+
+std::string SystemFontsFolder() {
+  static const std::string folder = [] {
+    std::string first = "/usr/share/fonts/";
+    std::lock_guard<std::mutex> guard(SharedLock());
+    if (FcConfig* config = SharedFonts().config) {
+      if (FcStrList* dirs = FcConfigGetFontDirs(config)) {
+        // The system-wide folder rather than a user's own one.
+        std::string any;
+        while (FcChar8* dir = FcStrListNext(dirs)) {
+          const std::string d = reinterpret_cast<const char*>(dir);
+          if (any.empty()) any = d;
+          if (d.rfind("/usr/share/fonts", 0) == 0) {
+            any = d;
+            break;
+          }
+        }
+        if (!any.empty()) first = any;
+        FcStrListDone(dirs);
+      }
+    }
+    if (first.empty() || first.back() != '/') first += '/';
+    return first;
+  }();
+  return folder;
+}
+
+TFontFile FindSystemFontFile(const std::string& fileName) {
+  TFontConfig& fonts = SharedFonts();
+  std::lock_guard<std::mutex> guard(SharedLock());
+  TFontFile result;
+  if (!fonts.config || fileName.empty()) return result;
+  const std::string wanted = LowerAscii(BaseName(fileName));
+
+  // Answers are kept: named fonts resolve the same few names over and over, and the
+  // installed fonts do not change while the program runs.
+  static std::map<std::string, TFontFile> answers;
+  if (auto known = answers.find(wanted); known != answers.end()) return known->second;
+
+  // An installed file of that very name.
+  if (FcPattern* any = FcPatternCreate()) {
+    if (FcObjectSet* fields = FcObjectSetBuild(FC_FILE, FC_INDEX, nullptr)) {
+      if (FcFontSet* set = FcFontList(fonts.config, any, fields)) {
+        for (int i = 0; i < set->nfont && result.Path.empty(); ++i) {
+          FcChar8* file = nullptr;
+          if (FcPatternGetString(set->fonts[i], FC_FILE, 0, &file) != FcResultMatch || !file) continue;
+          const std::string path = reinterpret_cast<const char*>(file);
+          if (LowerAscii(BaseName(path)) != wanted) continue;
+          result.Path = path;
+          int index = 0;
+          if (FcPatternGetInteger(set->fonts[i], FC_INDEX, 0, &index) == FcResultMatch) result.Index = index;
+        }
+        FcFontSetDestroy(set);
+      }
+      FcObjectSetDestroy(fields);
+    }
+    FcPatternDestroy(any);
+  }
+  if (!result.Path.empty()) return answers[wanted] = result;
+
+  // Else the listed stand-in family, when it is installed.
+  const std::string stem = wanted.substr(0, wanted.rfind('.'));
+  for (const TStandIn& s : kStandIns) {
+    if (stem != s.Stem) continue;
+    FcPattern* pattern = FcPatternCreate();
+    if (!pattern) return result;
+    FcPatternAddString(pattern, FC_FAMILY, reinterpret_cast<const FcChar8*>(s.Family));
+    FcPatternAddString(pattern, FC_STYLE, reinterpret_cast<const FcChar8*>(s.Style));
+    FcPatternAddBool(pattern, FC_SCALABLE, FcTrue);
+    FcConfigSubstitute(fonts.config, pattern, FcMatchPattern);
+    FcDefaultSubstitute(pattern);
+    FcResult res = FcResultNoMatch;
+    if (FcPattern* match = FcFontMatch(fonts.config, pattern, &res)) {
+      FcChar8* file = nullptr;
+      if (HasFamily(match, s.Family) && FcPatternGetString(match, FC_FILE, 0, &file) == FcResultMatch && file) {
+        result.Path = reinterpret_cast<const char*>(file);
+        int index = 0;
+        if (FcPatternGetInteger(match, FC_INDEX, 0, &index) == FcResultMatch) result.Index = index;
+      }
+      FcPatternDestroy(match);
+    }
+    FcPatternDestroy(pattern);
+    break;
+  }
+  return answers[wanted] = result;
 }
 
 }  // namespace capyra

@@ -12,6 +12,7 @@
 #include "gfx/files/PackedDIB.h"
 #include "gfx/files/PngFile.h"
 #include "gfx/files/TgaFile.h"
+#include "tests/fuzz/TinyFont.h"
 
 using namespace capyra;
 
@@ -170,7 +171,7 @@ int main(int argc, char** argv) {
     return 2;
   }
   const std::string root = argv[1];
-  for (const char* sub : {"", "/bmp", "/dib", "/png", "/tga"}) mkdir((root + sub).c_str(), 0755);
+  for (const char* sub : {"", "/bmp", "/dib", "/png", "/tga", "/text", "/font"}) mkdir((root + sub).c_str(), 0755);
   bool ok = true;
 
   for (int bits : {1, 4, 8, 16, 24, 32}) {
@@ -237,6 +238,41 @@ int main(int argc, char** argv) {
     if (!read || b.Empty()) {
       std::fprintf(stderr, "valid file refused by its reader: %s\n", name.c_str());
       ok = false;
+    }
+  }
+  // Text calls: flags, alpha, colour, rectangle, font choice and style, then UTF-16 text.
+  struct TTextCase {
+    const char* name;
+    uint32_t flags;
+    uint32_t style;
+    std::u16string text;
+  };
+  const TTextCase texts[] = {
+      {"plain", 0, 0x0B00, u"Hello, World"},
+      {"wrapped", 0x400 | 0x2000, 0x0C00, u"A long line of words that must wrap somewhere"},
+      {"ellipsis", 0xC0 | 2, 0x0E01, u"&File name that is far too long.png"},
+      {"escapes", 0x8 | 0x100000, 0x1000, u"\uE402red\uE580half\uE4FF\t\r\x02tab"},
+      {"surrogates", 0x20000 | 0x800, 0x0F00, std::u16string(u"a") + char16_t(0xD800) + u"b" + char16_t(0xDC00) + u"\U0001F600"},
+  };
+  for (const TTextCase& t : texts) {
+    std::vector<uint8_t> v;
+    Put32(v, t.flags);
+    v.push_back(200);                     // alpha
+    Put32(v, 0xFF204080);                 // colour
+    for (int c : {2, 0, 1, 0, 36, 0, 20, 0}) v.push_back(static_cast<uint8_t>(c));  // rectangle
+    Put32(v, t.style);
+    for (int c : {16, 0, 16, 8, 32}) v.push_back(static_cast<uint8_t>(c));  // weight .. y spacing
+    for (char16_t c : t.text) Put16(v, c);
+    ok &= WriteFile(root + "/text/" + t.name, v);
+  }
+  // Font files: a tiny complete one, and the start of a real one.
+  ok &= WriteFile(root + "/font/tiny.ttf", fuzz::TinyTrueTypeFont());
+  {
+    std::vector<uint8_t> real(65536);
+    if (FILE* f = std::fopen(CAPYRA_DEJAVU_SANS, "rb")) {
+      real.resize(std::fread(real.data(), 1, real.size(), f));
+      std::fclose(f);
+      ok &= WriteFile(root + "/font/dejavu-start.ttf", real);
     }
   }
   return ok ? 0 : 1;

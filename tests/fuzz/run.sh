@@ -1,5 +1,5 @@
 #!/usr/bin/env bash
-# Builds the reader fuzz targets with clang (libFuzzer, ASan, UBSan) into build-fuzz/,
+# Builds the fuzz targets (bitmap readers, text drawing, font files) with clang (libFuzzer, ASan, UBSan) into build-fuzz/,
 # writes the starting corpus, replays it through every target, then fuzzes each target
 # for a bounded time.
 #   tests/fuzz/run.sh [seconds-per-target]   (default 20)
@@ -24,7 +24,7 @@ export UBSAN_OPTIONS=print_stacktrace=1:halt_on_error=1
 mkdir -p "$out/findings"
 status=0
 printf '%-10s %12s %10s %s\n' target executions features result
-for pair in Bmp:bmp PackedDib:dib Png:png Tga:tga; do
+for pair in Bmp:bmp PackedDib:dib Png:png Tga:tga Text:text FontFile:font; do
   target=${pair%%:*}
   kind=${pair##*:}
   bin=$out/fuzz_$target
