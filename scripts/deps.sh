@@ -9,7 +9,7 @@ run_pkgs=(
   qt6-base-dev libgl-dev
   libxcb1-dev libx11-xcb-dev libxcb-shm0-dev libxcb-xfixes0-dev libxcb-randr0-dev
   libxcb-keysyms1-dev libxcb-present-dev
-  libfreetype-dev libfontconfig-dev libagg-dev libpng-dev zlib1g-dev libjpeg62-turbo-dev
+  libfreetype-dev libfontconfig-dev libagg-dev libpng-dev zlib1g-dev libjpeg62-turbo-dev libdeflate-dev
   libcanberra-dev fonts-dejavu-core fonts-liberation2 xdg-utils
 )
 test_pkgs=(
