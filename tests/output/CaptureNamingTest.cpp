@@ -2,32 +2,25 @@
 
 #include <gtest/gtest.h>
 
-#include <cstdlib>
 #include <filesystem>
-#include <fstream>
 #include <string>
 #include <vector>
 
 #include "output/ExportFormats.h"
+#include "tests/util/TempFolder.h"
 
 namespace capyra {
 namespace {
 
 namespace fs = std::filesystem;
 
-class TempFolder {
- public:
-  TempFolder() {
-    std::string tmpl = (fs::temp_directory_path() / "capyra-naming-XXXXXX").string();
-    path_ = ::mkdtemp(tmpl.data());
-  }
-  ~TempFolder() { fs::remove_all(path_); }
-  std::string Path() const { return path_ + "/"; }
-  void Touch(const std::string& name) const { std::ofstream(path_ + "/" + name) << "x"; }
+// A folder for one case, with a trailing "/".
+std::string Fresh(const testing::TempFolder& root, const std::string& name) {
+  fs::create_directories(root.Path(name));
+  return root.Path(name) + "/";
+}
 
- private:
-  std::string path_;
-};
+void Touch(const std::string& path) { testing::WriteText(path, "x"); }
 
 struct SanitizeCase {
   std::u16string title;
@@ -78,18 +71,20 @@ TEST(CaptureNaming, MakeUniqueFileNameCountsOn) {
       {{"noext"}, "noext", "noext_2"},
       {{"shot_99999999999999999999999.png"}, "shot_99999999999999999999999.png", "shot_1.png"},
   };
+  testing::TempFolder root;
+  int index = 0;
   for (const UniqueCase& k : cases) {
-    TempFolder folder;
-    for (const std::string& e : k.existing) folder.Touch(e);
-    EXPECT_EQ(MakeUniqueFileName(folder.Path() + k.asked), folder.Path() + k.result) << k.asked;
+    const std::string folder = Fresh(root, std::to_string(index++));
+    for (const std::string& e : k.existing) Touch(folder + e);
+    EXPECT_EQ(MakeUniqueFileName(folder + k.asked), folder + k.result) << k.asked;
   }
 }
 
 TEST(CaptureNaming, DotsInTheFolderAreNotAnExtension) {
-  TempFolder folder;
-  fs::create_directory(folder.Path() + "a.b");
-  std::ofstream(folder.Path() + "a.b/shot") << "x";
-  EXPECT_EQ(MakeUniqueFileName(folder.Path() + "a.b/shot"), folder.Path() + "a.b/shot_2");
+  testing::TempFolder root;
+  const std::string folder = Fresh(root, "a.b");
+  Touch(folder + "shot");
+  EXPECT_EQ(MakeUniqueFileName(folder + "shot"), folder + "shot_2");
 }
 
 struct CaptureNameCase {
@@ -109,12 +104,12 @@ TEST(CaptureNaming, MakeCaptureFileNameUsesTheTitleOrTheDefaultStem) {
       {u"shot", 7, "shot.bmp"},
       {u"shot", -1, "shot.png"},
   };
-  TempFolder folder;
-  for (const CaptureNameCase& k : cases)
-    EXPECT_EQ(MakeCaptureFileName(folder.Path(), k.title, k.format), folder.Path() + k.name);
+  testing::TempFolder root;
+  const std::string folder = root.Path() + "/";
+  for (const CaptureNameCase& k : cases) EXPECT_EQ(MakeCaptureFileName(folder, k.title, k.format), folder + k.name);
   // A second file of the same title gets _2 before the extension.
-  folder.Touch("Title.jpg");
-  EXPECT_EQ(MakeCaptureFileName(folder.Path(), u"Title", kFormatJpg), folder.Path() + "Title_2.jpg");
+  Touch(folder + "Title.jpg");
+  EXPECT_EQ(MakeCaptureFileName(folder, u"Title", kFormatJpg), folder + "Title_2.jpg");
 }
 
 struct ExtensionCase {
@@ -134,10 +129,11 @@ TEST(ExportFormats, ExtensionIsAppendedUnlessTheFormatAcceptsIt) {
 }
 
 TEST(CaptureNaming, WorkFolderIsCreatedOneLevelDeep) {
-  TempFolder folder;
-  EXPECT_EQ(EnsureWorkFolder(folder.Path()), folder.Path() + "My Screen Captures/");
-  EXPECT_TRUE(fs::is_directory(folder.Path() + "My Screen Captures"));
-  const std::string missing = folder.Path() + "no-documents";
+  testing::TempFolder root;
+  const std::string folder = root.Path() + "/";
+  EXPECT_EQ(EnsureWorkFolder(folder), folder + "My Screen Captures/");
+  EXPECT_TRUE(fs::is_directory(folder + "My Screen Captures"));
+  const std::string missing = folder + "no-documents";
   EXPECT_EQ(EnsureWorkFolder(missing), missing + "/My Screen Captures/");
   EXPECT_FALSE(fs::exists(missing));
 }

@@ -17,6 +17,7 @@
 #include <vector>
 
 #include "tests/output/OutputTestSupport.h"
+#include "tests/util/TempFolder.h"
 
 namespace capyra {
 namespace {
@@ -24,28 +25,18 @@ namespace {
 namespace fs = std::filesystem;
 using namespace testing_support;
 
-class TempFolder {
- public:
-  TempFolder() {
-    std::string tmpl = (fs::temp_directory_path() / "capyra-output-XXXXXX").string();
-    path_ = ::mkdtemp(tmpl.data());
-  }
-  ~TempFolder() {
-    std::error_code ec;
-    fs::permissions(path_, fs::perms::owner_all, fs::perm_options::add, ec);
-    fs::remove_all(path_, ec);
-  }
-  std::string Path() const { return path_ + "/"; }
-  std::vector<std::string> Files(const std::string& sub = "") const {
-    std::vector<std::string> names;
-    std::error_code ec;
-    for (const auto& e : fs::directory_iterator(path_ + "/" + sub, ec)) names.push_back(e.path().filename().string());
-    std::sort(names.begin(), names.end());
-    return names;
+// Each test's private folder, with a fresh subfolder for every case.
+class CaptureOutput : public ::testing::Test {
+ protected:
+  std::string NewFolder() {
+    const std::string path = root_.Path(std::to_string(next_++));
+    fs::create_directories(path);
+    return path + "/";
   }
 
  private:
-  std::string path_;
+  testing::TempFolder root_;
+  int next_ = 0;
 };
 
 // Records what the operations asked of the desktop.
@@ -116,7 +107,7 @@ struct PolicyCase {
   size_t workFiles;
 };
 
-TEST(CaptureOutput, AfterCapturePolicy) {
+TEST_F(CaptureOutput, AfterCapturePolicy) {
   const PolicyCase cases[] = {
       {"bring window", 0, true, true, 1, true, true, true, kTrayHintFull, 0, 0},
       {"bring window, no copy", 0, false, true, 0, true, true, true, kTrayHintFull, 0, 0},
@@ -128,10 +119,10 @@ TEST(CaptureOutput, AfterCapturePolicy) {
       {"copy, keep", 3, false, false, 1, true, false, false, kTrayHintEmpty, 0, 0},
   };
   for (const PolicyCase& k : cases) {
-    TempFolder desktop, documents;
+    const std::string desktop = NewFolder(), documents = NewFolder();
     TFakeDesk desk;
-    desk.desktop = desktop.Path();
-    desk.documents = documents.Path();
+    desk.desktop = desktop;
+    desk.documents = documents;
     desk.settings.AfterCaptureSel = k.choice;
     desk.settings.AlwaysCBBox = k.alwaysCopy;
     desk.settings.PurgeAfterOpBox = k.purge;
@@ -142,8 +133,8 @@ TEST(CaptureOutput, AfterCapturePolicy) {
     EXPECT_EQ(desk.thumbnail, k.thumbnail) << k.name;
     EXPECT_EQ(desk.windowShown, k.shown) << k.name;
     EXPECT_EQ(desk.hint, k.hint) << k.name;
-    EXPECT_EQ(desktop.Files().size(), k.desktopFiles) << k.name;
-    EXPECT_EQ(documents.Files(kWorkFolderName).size(), k.workFiles) << k.name;
+    EXPECT_EQ(FilesIn(desktop).size(), k.desktopFiles) << k.name;
+    EXPECT_EQ(FilesIn(documents + kWorkFolderName).size(), k.workFiles) << k.name;
     // The thumbnail image is either taken over or dropped.
     EXPECT_EQ(output.ThumbnailImage(), nullptr) << k.name;
     EXPECT_TRUE(desk.errors.empty()) << k.name;
@@ -159,7 +150,7 @@ struct OperationCase {
   size_t errors;
 };
 
-TEST(CaptureOutput, AfterOperationDiscardsAsEachOperationSays) {
+TEST_F(CaptureOutput, AfterOperationDiscardsAsEachOperationSays) {
   const OperationCase cases[] = {
       {"to desktop", Op::ToDesktop, false, 0},
       {"to desktop failing", Op::ToDesktopFails, false, 1},
@@ -174,20 +165,20 @@ TEST(CaptureOutput, AfterOperationDiscardsAsEachOperationSays) {
   };
   for (bool purge : {true, false}) {
     for (const OperationCase& k : cases) {
-      TempFolder folder;
+      const std::string folder = NewFolder();
       TFakeDesk desk;
       desk.settings.PurgeAfterOpBox = purge;
       desk.settings.AlwaysCBBox = false;
-      desk.desktop = folder.Path();
-      desk.documents = folder.Path();
-      desk.dialogPath = folder.Path() + "chosen";
+      desk.desktop = folder;
+      desk.documents = folder;
+      desk.dialogPath = folder + "chosen";
       TCaptureOutput output(desk);
       output.TakeCapture(SmallCapture());
       ASSERT_TRUE(output.CaptureExists());
       switch (k.op) {
         case Op::ToDesktop: output.ToDesktopBtnClick(); break;
         case Op::ToDesktopFails:
-          desk.desktop = folder.Path() + "missing/";
+          desk.desktop = folder + "missing/";
           output.ToDesktopBtnClick();
           break;
         case Op::SaveAs: output.SaveAsBtnClick(); break;
@@ -196,12 +187,12 @@ TEST(CaptureOutput, AfterOperationDiscardsAsEachOperationSays) {
           output.SaveAsBtnClick();
           break;
         case Op::SaveAsFails:
-          desk.dialogPath = folder.Path() + "missing/chosen";
+          desk.dialogPath = folder + "missing/chosen";
           output.SaveAsBtnClick();
           break;
         case Op::Edit: output.EditBtnClick(); break;
         case Op::EditFails:
-          desk.documents = folder.Path() + "missing";
+          desk.documents = folder + "missing";
           output.EditBtnClick();
           break;
         case Op::Print: output.PrintBtnClick(); break;
@@ -221,27 +212,27 @@ TEST(CaptureOutput, AfterOperationDiscardsAsEachOperationSays) {
   }
 }
 
-TEST(CaptureOutput, ToDesktopNamesFilesAfterTheTitle) {
-  TempFolder desktop;
+TEST_F(CaptureOutput, ToDesktopNamesFilesAfterTheTitle) {
+  const std::string desktop = NewFolder();
   TFakeDesk desk;
-  desk.desktop = desktop.Path();
+  desk.desktop = desktop;
   desk.settings.PurgeAfterOpBox = false;
   desk.title = u"My: window?";
   TCaptureOutput output(desk);
   output.TakeCapture(SmallCapture());
   output.ToDesktopBtnClick();
   output.ToDesktopBtnClick();
-  EXPECT_EQ(desktop.Files(), (std::vector<std::string>{"My window.jpg", "My window_2.jpg"}));
-  EXPECT_EQ(desk.recent, (std::vector<std::string>{desktop.Path() + "My window.jpg", desktop.Path() + "My window_2.jpg"}));
+  EXPECT_EQ(FilesIn(desktop), (std::vector<std::string>{"My window.jpg", "My window_2.jpg"}));
+  EXPECT_EQ(desk.recent, (std::vector<std::string>{desktop + "My window.jpg", desktop + "My window_2.jpg"}));
   const TDecoded d = ReadJpeg([&] {
-    std::ifstream in(desktop.Path() + "My window.jpg", std::ios::binary);
+    std::ifstream in(desktop + "My window.jpg", std::ios::binary);
     return std::string(std::istreambuf_iterator<char>(in), {});
   }());
   EXPECT_EQ(d.width, 40);
   EXPECT_EQ(d.height, 30);
 }
 
-TEST(CaptureOutput, NoDesktopFolderIsReportedAndKeepsTheCapture) {
+TEST_F(CaptureOutput, NoDesktopFolderIsReportedAndKeepsTheCapture) {
   TFakeDesk desk;
   desk.desktop = "";
   TCaptureOutput output(desk);
@@ -258,7 +249,7 @@ struct SaveAsCase {
   std::string written;
 };
 
-TEST(CaptureOutput, SaveAsKeepsAcceptedExtensionsAndProposesTheTitle) {
+TEST_F(CaptureOutput, SaveAsKeepsAcceptedExtensionsAndProposesTheTitle) {
   const SaveAsCase cases[] = {
       {"jpeg kept", "shot.jpeg", 2, "shot.jpeg"},
       {"png as jpg", "shot.png", 2, "shot.png.jpg"},
@@ -266,19 +257,19 @@ TEST(CaptureOutput, SaveAsKeepsAcceptedExtensionsAndProposesTheTitle) {
       {"png", "shot.PNG", 1, "shot.PNG"},
   };
   for (const SaveAsCase& k : cases) {
-    TempFolder folder;
+    const std::string folder = NewFolder();
     TFakeDesk desk;
     desk.settings.FormatSel = 2;
     desk.settings.PurgeAfterOpBox = false;
     desk.title = u"a/b:c*d?";
-    desk.dialogPath = folder.Path() + k.chosen;
+    desk.dialogPath = folder + k.chosen;
     desk.dialogFilter = k.filter;
     TCaptureOutput output(desk);
     output.TakeCapture(SmallCapture());
     output.SaveAsBtnClick();
     EXPECT_EQ(desk.dialogFilterAsked, 3) << k.name;
     EXPECT_EQ(desk.dialogNameProposed, "abcd") << k.name;
-    EXPECT_EQ(folder.Files(), std::vector<std::string>{k.written}) << k.name;
+    EXPECT_EQ(FilesIn(folder), std::vector<std::string>{k.written}) << k.name;
   }
 }
 
@@ -295,20 +286,20 @@ int InChild(const Body& body) {
 
 // 0 when the save failed with the message, left no file and kept the capture as the
 // after-operation table says (To desktop discards with "Discard capture after operation").
-int SaveFailsCleanly(TFakeDesk& desk, TempFolder& folder, const std::string& sub) {
+int SaveFailsCleanly(TFakeDesk& desk, const std::string& folder, const std::string& sub) {
   TCaptureOutput output(desk);
   output.TakeCapture(SmallCapture());
   output.ToDesktopBtnClick();
   if (desk.errors != std::vector<std::string>{kSaveErrorText}) return 1;
-  if (!folder.Files(sub).empty()) return 2;
+  if (!FilesIn(folder + sub).empty()) return 2;
   if (output.CaptureExists() != !desk.settings.PurgeAfterOpBox) return 3;
   return 0;
 }
 
-TEST(CaptureOutput, FullFileSystemLeavesNoPartialFile) {
-  TempFolder folder;
+TEST_F(CaptureOutput, FullFileSystemLeavesNoPartialFile) {
+  const std::string folder = NewFolder();
   TFakeDesk desk;
-  desk.desktop = folder.Path();
+  desk.desktop = folder;
   desk.settings.FormatSel = 2;  // a BMP of 40 x 30 is larger than the limit
   const int code = InChild([&] {
     std::signal(SIGXFSZ, SIG_IGN);
@@ -317,19 +308,19 @@ TEST(CaptureOutput, FullFileSystemLeavesNoPartialFile) {
     return SaveFailsCleanly(desk, folder, "");
   });
   EXPECT_EQ(code, 0);
-  EXPECT_TRUE(folder.Files().empty());
+  EXPECT_TRUE(FilesIn(folder).empty());
 }
 
-TEST(CaptureOutput, ReadOnlyDesktopIsReported) {
+TEST_F(CaptureOutput, ReadOnlyDesktopIsReported) {
   for (bool purge : {true, false}) {
-    TempFolder folder;
-    fs::create_directory(folder.Path() + "Desktop");
-    fs::permissions(folder.Path() + "Desktop", fs::perms::owner_read | fs::perms::owner_exec | fs::perms::group_read |
+    const std::string folder = NewFolder();
+    fs::create_directory(folder + "Desktop");
+    fs::permissions(folder + "Desktop", fs::perms::owner_read | fs::perms::owner_exec | fs::perms::group_read |
                                                    fs::perms::group_exec | fs::perms::others_read |
                                                    fs::perms::others_exec);
-    ::chmod(folder.Path().c_str(), 0755);
+    ::chmod(folder.c_str(), 0755);
     TFakeDesk desk;
-    desk.desktop = folder.Path() + "Desktop/";
+    desk.desktop = folder + "Desktop/";
     desk.settings.PurgeAfterOpBox = purge;
     const int code = InChild([&] {
       // The superuser may write anywhere; the check needs an ordinary user.
@@ -340,24 +331,24 @@ TEST(CaptureOutput, ReadOnlyDesktopIsReported) {
   }
 }
 
-TEST(CaptureOutput, MissingDocumentsFolderFailsTheWorkFile) {
-  TempFolder folder;
+TEST_F(CaptureOutput, MissingDocumentsFolderFailsTheWorkFile) {
+  const std::string folder = NewFolder();
   TFakeDesk desk;
-  desk.documents = folder.Path() + "Documents";
+  desk.documents = folder + "Documents";
   desk.settings.PurgeAfterOpBox = false;
   TCaptureOutput output(desk);
   output.TakeCapture(SmallCapture());
   output.EditBtnClick();
   EXPECT_EQ(desk.errors, std::vector<std::string>{kSaveErrorText});
   EXPECT_TRUE(desk.opened.empty());
-  EXPECT_TRUE(folder.Files().empty());
+  EXPECT_TRUE(FilesIn(folder).empty());
   EXPECT_TRUE(output.CaptureExists());
 }
 
-TEST(CaptureOutput, EditAndPrintOpenTheirWorkFiles) {
-  TempFolder folder;
+TEST_F(CaptureOutput, EditAndPrintOpenTheirWorkFiles) {
+  const std::string folder = NewFolder();
   TFakeDesk desk;
-  desk.documents = folder.Path();
+  desk.documents = folder;
   desk.settings.PurgeAfterOpBox = false;
   desk.settings.EditFormatSel = 1;
   desk.settings.FormatSel = 0;
@@ -365,17 +356,17 @@ TEST(CaptureOutput, EditAndPrintOpenTheirWorkFiles) {
   output.TakeCapture(SmallCapture());
   output.EditBtnClick();
   output.PrintBtnClick();
-  const std::string work = folder.Path() + "My Screen Captures/";
+  const std::string work = folder + "My Screen Captures/";
   EXPECT_EQ(desk.opened, (std::vector<std::string>{"edit " + work + "Window title.jpg", "print " + work + "Window title.bmp"}));
 }
 
-TEST(CaptureOutput, NothingToDoWithoutACapture) {
-  TempFolder folder;
+TEST_F(CaptureOutput, NothingToDoWithoutACapture) {
+  const std::string folder = NewFolder();
   TFakeDesk desk;
-  desk.desktop = folder.Path();
+  desk.desktop = folder;
   desk.settings.PurgeAfterOpBox = false;
   TCaptureOutput output(desk);
-  EXPECT_EQ(output.SaveCapture(folder.Path() + "x", 0), "");
+  EXPECT_EQ(output.SaveCapture(folder + "x", 0), "");
   output.SaveAsBtnClick();
   output.CopyToClipboard();
   EXPECT_EQ(desk.dialogRuns, 0);
@@ -383,9 +374,9 @@ TEST(CaptureOutput, NothingToDoWithoutACapture) {
   EXPECT_TRUE(desk.errors.empty());
   output.TakeCapture(SmallCapture());
   // An unknown format writes nothing and says nothing.
-  EXPECT_EQ(output.SaveCapture(folder.Path() + "x", 3), "");
+  EXPECT_EQ(output.SaveCapture(folder + "x", 3), "");
   EXPECT_TRUE(desk.errors.empty());
-  EXPECT_TRUE(folder.Files().empty());
+  EXPECT_TRUE(FilesIn(folder).empty());
 }
 
 }  // namespace

@@ -7,6 +7,7 @@
 #include "gfx/files/Streams.h"
 #include "gfx/kernels/RowBands.h"
 #include "output/CaptureFile.h"
+#include "output/ClipboardPicture.h"
 #include "output/ExportFormats.h"
 #include "output/JpegEncoder.h"
 #include "output/PngEncoder.h"
@@ -174,6 +175,22 @@ TEST(CaptureFile, EachFormatTakesItsSourcePicture) {
   EXPECT_EQ(ReadPng(pngAlpha).channels, 4);
   EXPECT_TRUE(SameColours(ReadPng(pngAlpha), capture));
   EXPECT_EQ(ReadJpeg(jpg).width, 40);
+}
+
+TEST(ClipboardPicture, PngAndBmpHoldTheFlatPicture) {
+  TDIB flat(70, 40, 24);
+  FillPicture(flat, true);
+  TClipboardPicture picture;
+  ASSERT_TRUE(EncodeClipboardPicture(flat, picture));
+  EXPECT_TRUE(SameColours(ReadPng(picture.Png), flat));
+  TMemoryStream stream(std::vector<uint8_t>(picture.Bmp.begin(), picture.Bmp.end()));
+  TDIB back;
+  LoadFromStream(back, stream);
+  ASSERT_EQ(back.Width(), 70);
+  for (int32_t y = 0; y < 40; ++y) EXPECT_EQ(std::memcmp(back.ScanLine(y), flat.ScanLine(y), 210), 0) << y;
+  TDIB empty;
+  EXPECT_FALSE(EncodeClipboardPicture(empty, picture));
+  EXPECT_TRUE(picture.Png.empty() && picture.Bmp.empty());
 }
 
 }  // namespace

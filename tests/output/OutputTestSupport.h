@@ -3,8 +3,10 @@
 #include <jpeglib.h>
 #include <png.h>
 
+#include <algorithm>
 #include <cstdint>
 #include <cstring>
+#include <filesystem>
 #include <random>
 #include <string>
 #include <vector>
@@ -31,6 +33,15 @@ inline void FillPicture(TDIB& b, bool noise, uint32_t start = 7) {
       if (ps == 4) p[3] = 255;
     }
   }
+}
+
+// The names in a folder, sorted; none when it does not exist.
+inline std::vector<std::string> FilesIn(const std::string& folder) {
+  std::vector<std::string> names;
+  std::error_code ec;
+  for (const auto& e : std::filesystem::directory_iterator(folder, ec)) names.push_back(e.path().filename().string());
+  std::sort(names.begin(), names.end());
+  return names;
 }
 
 struct TDecoded {
