@@ -67,9 +67,11 @@ void StartCapture(int32_t mode) {
   if (InputForm) return;
   GrabScreen(mode, MainForm && MainForm->CapCursorBox->isChecked(), Screen());
   TraceMark("grab");
-  // The previous capture is dropped here once captures are kept; the title and comment
-  // come from the window in front once that lookup exists, so both are cleared for now.
+  // The previous capture goes now that the screen is frozen (a thumbnail or main window
+  // on screen is part of the picture). The title and comment come from the window in
+  // front once that lookup exists, so both are cleared for now.
   if (MainForm) {
+    MainForm->DiscardCapture();
     MainForm->TitleEdit->clear();
     MainForm->CommentEdit->clear();
     MainForm->close();
