@@ -70,26 +70,19 @@ void RawRow(const TDIB& image, int32_t y, TPngAlpha alpha, uint8_t* dst) {
   }
 }
 
-// Writes the row through every filter into Out[f] and returns the filter whose result
-// has the smallest sum of absolute values (bytes read as signed), the usual estimate of
-// what compresses best. Cur and Prev are preceded by Bpp zero bytes (the pixel left of
-// the first one); Prev is all zeros for the first row. One pass computes every filter,
-// written so that the compiler turns it into vector code.
-uint8_t FilterRow(const uint8_t* cur, const uint8_t* prev, size_t n, int bpp, std::array<uint8_t*, kFilterCount>& out) {
-  uint8_t* __restrict none = out[kFilterNone];
-  uint8_t* __restrict sub = out[kFilterSub];
-  uint8_t* __restrict up = out[kFilterUp];
-  uint8_t* __restrict avg = out[kFilterAverage];
-  uint8_t* __restrict paeth = out[kFilterPaeth];
-  const uint8_t* __restrict left = cur - bpp;
-  const uint8_t* __restrict upLeft = prev - bpp;
+// Every filter of one row at once, with the sums of the results' absolute values (bytes
+// read as signed). Written so that the compiler turns it into vector code.
+void FilterAll(const uint8_t* __restrict cur, const uint8_t* __restrict left, const uint8_t* __restrict prev,
+               const uint8_t* __restrict upLeft, uint8_t* __restrict none, uint8_t* __restrict sub,
+               uint8_t* __restrict up, uint8_t* __restrict avg, uint8_t* __restrict paeth, size_t n,
+               uint32_t sums[kFilterCount]) {
   uint32_t sNone = 0, sSub = 0, sUp = 0, sAvg = 0, sPaeth = 0;
-  auto cost = [](uint8_t v) { return static_cast<uint32_t>(std::abs(static_cast<int8_t>(v))); };
   for (size_t i = 0; i < n; ++i) {
     const int16_t x = cur[i], a = left[i], b = prev[i], c = upLeft[i];
-    const int16_t pa = static_cast<int16_t>(std::abs(b - c));
-    const int16_t pb = static_cast<int16_t>(std::abs(a - c));
-    const int16_t pc = static_cast<int16_t>(std::abs(a + b - 2 * c));
+    const int16_t pa = static_cast<int16_t>(b > c ? b - c : c - b);
+    const int16_t pb = static_cast<int16_t>(a > c ? a - c : c - a);
+    const int16_t p2 = static_cast<int16_t>(a + b - 2 * c);
+    const int16_t pc = static_cast<int16_t>(p2 < 0 ? -p2 : p2);
     const int16_t bc = pb <= pc ? b : c;
     const int16_t pred = (pa <= pb && pa <= pc) ? a : bc;
     const uint8_t fn = static_cast<uint8_t>(x);
@@ -102,13 +95,27 @@ uint8_t FilterRow(const uint8_t* cur, const uint8_t* prev, size_t n, int bpp, st
     up[i] = fu;
     avg[i] = fa;
     paeth[i] = fp;
-    sNone += cost(fn);
-    sSub += cost(fs);
-    sUp += cost(fu);
-    sAvg += cost(fa);
-    sPaeth += cost(fp);
+    sNone += static_cast<uint32_t>(static_cast<int8_t>(fn) < 0 ? -static_cast<int8_t>(fn) : static_cast<int8_t>(fn));
+    sSub += static_cast<uint32_t>(static_cast<int8_t>(fs) < 0 ? -static_cast<int8_t>(fs) : static_cast<int8_t>(fs));
+    sUp += static_cast<uint32_t>(static_cast<int8_t>(fu) < 0 ? -static_cast<int8_t>(fu) : static_cast<int8_t>(fu));
+    sAvg += static_cast<uint32_t>(static_cast<int8_t>(fa) < 0 ? -static_cast<int8_t>(fa) : static_cast<int8_t>(fa));
+    sPaeth += static_cast<uint32_t>(static_cast<int8_t>(fp) < 0 ? -static_cast<int8_t>(fp) : static_cast<int8_t>(fp));
   }
-  const std::array<uint32_t, kFilterCount> sums{sNone, sSub, sUp, sAvg, sPaeth};
+  sums[kFilterNone] = sNone;
+  sums[kFilterSub] = sSub;
+  sums[kFilterUp] = sUp;
+  sums[kFilterAverage] = sAvg;
+  sums[kFilterPaeth] = sPaeth;
+}
+
+// Writes the row through every filter into Out[f] and returns the filter whose result
+// has the smallest sum of absolute values, the usual estimate of what compresses best.
+// Cur and Prev are preceded by Bpp zero bytes (the pixel left of the first one); Prev is
+// all zeros for the first row.
+uint8_t FilterRow(const uint8_t* cur, const uint8_t* prev, size_t n, int bpp, std::array<uint8_t*, kFilterCount>& out) {
+  std::array<uint32_t, kFilterCount> sums{};
+  FilterAll(cur, cur - bpp, prev, prev - bpp, out[kFilterNone], out[kFilterSub], out[kFilterUp], out[kFilterAverage],
+            out[kFilterPaeth], n, sums.data());
   return static_cast<uint8_t>(std::min_element(sums.begin(), sums.end()) - sums.begin());
 }
 
@@ -152,6 +159,9 @@ void FilterRows(const TDIB& image, TPngAlpha alpha, int bpp, TFilterStrategy str
   }
 }
 
+// The trial needs no more than this level to tell the strategies apart.
+constexpr int kTrialLevel = 6;
+
 // Picks the strategy by compressing every eighth band of 32 rows both ways. Small
 // pictures are filtered row by row without a trial.
 TFilterStrategy ChooseStrategy(const TDIB& image, TPngAlpha alpha, int bpp, int level) {
@@ -162,7 +172,7 @@ TFilterStrategy ChooseStrategy(const TDIB& image, TPngAlpha alpha, int bpp, int 
   std::array<size_t, 2> sizes{};
   auto trial = [&](int32_t index) {
     const auto strategy = index == 0 ? TFilterStrategy::NoFilter : TFilterStrategy::PerRow;
-    TCompressor c(libdeflate_alloc_compressor(level));
+    TCompressor c(libdeflate_alloc_compressor(std::min(level, kTrialLevel)));
     if (!c) throw std::bad_alloc();
     std::vector<uint8_t> band(lineBytes * kBand);
     std::vector<uint8_t> packed(libdeflate_deflate_compress_bound(c.get(), band.size()));
@@ -279,13 +289,16 @@ bool EncodePng(const TDIB& image, TPngAlpha alpha, int level, std::string& out) 
 
   try {
     const TFilterStrategy strategy = ChooseStrategy(image, alpha, bpp, level);
+    // Unfiltered screen pictures reach the filtered size one level lower: deflate finds
+    // their long repetitions early.
+    if (strategy == TFilterStrategy::NoFilter && level > 1) --level;
     std::vector<uint8_t> filtered(lineBytes * static_cast<size_t>(h));
     ForRowBands(h, w * 4, [&](int32_t first, int32_t last) {
       FilterRows(image, alpha, bpp, strategy, first, last, filtered.data() + lineBytes * static_cast<size_t>(first));
     });
     // The first part ends a little early: it is read once more to find its last block.
     std::vector<uint8_t> zdata;
-    const size_t splitAt = filtered.size() > (1u << 20) ? lineBytes * static_cast<size_t>(h * 9 / 20) : 0;
+    const size_t splitAt = filtered.size() > (1u << 20) ? lineBytes * static_cast<size_t>(h * 2 / 5) : 0;
     if (!DeflateZlib(filtered, splitAt, level, zdata)) return false;
     const size_t zsize = zdata.size();
 
