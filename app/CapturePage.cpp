@@ -12,6 +12,8 @@
 #include <ctime>
 
 #include "app/CapyraMainForm.h"
+#include "app/InputForm.h"
+#include "app/ProgramGlobals.h"
 #include "output/ClipboardPicture.h"
 #include "output/ExportFormats.h"
 #include "util/Folders.h"
@@ -123,6 +125,14 @@ void TCapturePage::CloseMainWindow() {
 void TCapturePage::SetTrayHint(const std::string& hint) { form_.TrayIcon->setToolTip(QString::fromStdString(hint)); }
 
 void TCapturePage::ShowError(const std::string& text) {
+  // A "without asking" operation fails while the overlay is still open: it holds the
+  // keyboard and the pointer and covers every window, so it steps aside for the box (it
+  // closes right afterwards anyway).
+  if (InputForm) {
+    InputForm->releaseKeyboard();
+    InputForm->releaseMouse();
+    InputForm->hide();
+  }
   QMessageBox box(QMessageBox::Critical, QString::fromLatin1(kErrorCaption), QString::fromStdString(text),
                   QMessageBox::Ok, form_.isVisible() ? &form_ : nullptr);
   box.exec();

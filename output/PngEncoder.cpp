@@ -257,7 +257,8 @@ bool DeflateZlib(const std::vector<uint8_t>& data, size_t splitAt, int level, st
   const bool split = splitAt > 0 && splitAt < size &&
                      TryShareHalves(2, [&](int32_t, int32_t, int32_t index) { part(index); });
   out.clear();
-  if (!split) {
+  // One stream on this thread when the parts could not be made (helper busy, one core).
+  if (!split || !done[0] || !done[1]) {
     TCompressor c(libdeflate_alloc_compressor(level));
     if (!c) return false;
     out.resize(libdeflate_zlib_compress_bound(c.get(), size));
@@ -265,7 +266,6 @@ bool DeflateZlib(const std::vector<uint8_t>& data, size_t splitAt, int level, st
     out.resize(n);
     return n != 0;
   }
-  if (!done[0] || !done[1]) return false;
   const uint32_t adler = static_cast<uint32_t>(
       adler32_combine(adlers[0], adlers[1], static_cast<z_off_t>(size - splitAt)));
   out.reserve(parts[0].size() + parts[1].size() + 6);
