@@ -11,8 +11,10 @@
 #include <cstring>
 
 #include "app/Artwork.h"
+#include "app/CapyraMainForm.h"
 #include "app/ProgramGlobals.h"
 #include "app/StartCapture.h"
+#include "capture/Commit.h"
 #include "capture/OverlayLayer.h"
 #include "capture/ScreenGrab.h"
 #include "gfx/files/BitmapFiles.h"
@@ -158,10 +160,34 @@ void TInputForm::ShowOverlay() {
 
 void TInputForm::Commit() {
   if (closing_) return;
-  StopCatchThread();
-  // The selection becomes the current capture once composition exists; for now
-  // confirming only closes the overlay.
-  close();
+  TCommitSteps steps;
+  steps.CaptureHeld = [] { return MainForm && MainForm->CaptureExists(); };
+  steps.StopCatchThread = [this] { StopCatchThread(); };
+  steps.Gather = [this] {
+    TCompositionInput in;
+    in.FrozenScreen = FreezeScreen();
+    in.CaptureArea = CaptureArea;
+    in.DesktopOrigin = DesktopOrigin;
+    if (State) {
+      std::lock_guard<std::mutex> lock(State->StrokeLock);
+      const TInk& sel = State->Strokes[0];
+      in.Selection = sel.Points;
+      in.SelectionBounds = sel.DirtyRect;
+      in.Freehand = sel.Kind >= 0;
+      for (size_t i = 1; i < State->Strokes.size(); ++i) in.AnnotationBounds.push_back(State->Strokes[i].DirtyRect);
+    }
+    // The annotations are drawn onto both images here once the overlay draws them.
+    if (const QScreen* primary = QGuiApplication::primaryScreen()) {
+      in.PrimaryWidth = primary->geometry().width();
+      in.PrimaryHeight = primary->geometry().height();
+    }
+    return in;
+  };
+  steps.HandOver = [](TComposedCapture&& capture) {
+    if (MainForm) MainForm->TakeCapture(std::move(capture));
+  };
+  steps.CloseOverlay = [this] { close(); };
+  if (!capyra::Commit(steps)) close();
 }
 
 void TInputForm::FormDeactivate() {

@@ -13,6 +13,7 @@ if(TARGET capyra)
     settings_written_back
     settings_session_end
     settings_hot_keys
+    capture_page_to_desktop
     settings_window_placement)
   foreach(name IN LISTS capyra_e2e_tests)
     add_test(NAME e2e.${name} COMMAND bash ${CMAKE_SOURCE_DIR}/tests/e2e/${name}.sh)
