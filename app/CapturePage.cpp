@@ -138,13 +138,40 @@ void TCapturePage::ShowError(const std::string& text) {
   box.exec();
 }
 
+namespace {
+
+// The clipboard's picture: it shares the flat image's pixels and is encoded (PNG and BMP)
+// the first time a program asks for it, once for every later reader; the capture itself
+// is not held up by encoding.
+class TClipboardPictureData : public QMimeData {
+ public:
+  explicit TClipboardPictureData(const TDIB& flat) { flat_.Assign(&flat); }
+  QStringList formats() const override { return {QStringLiteral("image/png"), QStringLiteral("image/bmp")}; }
+  bool hasFormat(const QString& mimeType) const override { return formats().contains(mimeType); }
+
+ protected:
+  QVariant retrieveData(const QString& mimeType, QMetaType) const override {
+    if (!encoded_) {
+      encoded_ = true;
+      EncodeClipboardPicture(flat_, picture_);
+    }
+    const std::string* bytes = mimeType == QLatin1String("image/png")   ? &picture_.Png
+                               : mimeType == QLatin1String("image/bmp") ? &picture_.Bmp
+                                                                        : nullptr;
+    if (!bytes || bytes->empty()) return {};
+    return QByteArray(bytes->data(), static_cast<qsizetype>(bytes->size()));
+  }
+
+ private:
+  TDIB flat_;
+  mutable TClipboardPicture picture_;
+  mutable bool encoded_ = false;
+};
+
+}  // namespace
+
 void TCapturePage::PutOnClipboard(const TDIB& flat) {
-  TClipboardPicture picture;
-  if (!EncodeClipboardPicture(flat, picture)) return;
-  auto* mime = new QMimeData;
-  mime->setData(QStringLiteral("image/png"), QByteArray(picture.Png.data(), static_cast<qsizetype>(picture.Png.size())));
-  mime->setData(QStringLiteral("image/bmp"), QByteArray(picture.Bmp.data(), static_cast<qsizetype>(picture.Bmp.size())));
-  QGuiApplication::clipboard()->setMimeData(mime, QClipboard::Clipboard);
+  QGuiApplication::clipboard()->setMimeData(new TClipboardPictureData(flat), QClipboard::Clipboard);
 }
 
 void TCapturePage::AddToRecent(const std::string& path) {

@@ -143,19 +143,20 @@ TComposedCapture ComposeCapture(const TCompositionInput& in) {
   out.CaptureImage = std::make_unique<TDIBmp>(w, h, 32);
   CopyTo(*screen, *out.CaptureImage, 0, 0, o);  // from 24 bits this sets alpha already
   if (screen->BitCount() == 32) SetOpaque(*out.CaptureImage, out.CaptureImage->BoundsRect());
-  out.FlatImage = std::make_unique<TDIBmp>(w, h, 32);
-
-  if (rects.UseSelection) {
+  if (!rects.UseSelection) {
+    // Nothing is cut out: the flat picture is the same region without alpha.
+    out.FlatImage = std::make_unique<TDIBmp>(w, h, 24);
+    CopyTo(*screen, *out.FlatImage, 0, 0, o);
+  } else {
+    out.FlatImage = std::make_unique<TDIBmp>(w, h, 32);
     // The background starts as the output rectangle with a border for the blur, whose
     // contents do not matter: the first pass replicates the edges into it.
     TDIB background(w + 2 * kBlurRadius, h + 2 * kBlurRadius, 32);
     CopyTo(*out.CaptureImage, background, kBlurRadius, kBlurRadius, out.CaptureImage->BoundsRect());
     CutOut(*out.CaptureImage, in.Selection, shift);
     BlurAndLighten(background, *out.FlatImage);
-  } else {
-    FillRect(*out.FlatImage, out.FlatImage->BoundsRect(), 0, 256);
+    BlendOver(*out.CaptureImage, *out.FlatImage, 0, 0, 256, out.CaptureImage->BoundsRect());
   }
-  BlendOver(*out.CaptureImage, *out.FlatImage, 0, 0, 256, out.CaptureImage->BoundsRect());
 
   if (in.DrawAnnotations) {
     in.DrawAnnotations(*out.CaptureImage, shift);

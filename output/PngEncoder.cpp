@@ -288,7 +288,10 @@ bool EncodePng(const TDIB& image, TPngAlpha alpha, int level, std::string& out) 
   level = std::clamp(level, 1, 12);
 
   try {
-    const TFilterStrategy strategy = ChooseStrategy(image, alpha, bpp, level);
+    // The quick level is for copies that are read at once: unfiltered and in one stream,
+    // since a trial or a second part would cost as much as they save.
+    const bool quick = level <= kPngQuickLevel;
+    const TFilterStrategy strategy = quick ? TFilterStrategy::NoFilter : ChooseStrategy(image, alpha, bpp, level);
     // Unfiltered screen pictures reach the filtered size one level lower: deflate finds
     // their long repetitions early.
     if (strategy == TFilterStrategy::NoFilter && level > 1) --level;
@@ -298,7 +301,7 @@ bool EncodePng(const TDIB& image, TPngAlpha alpha, int level, std::string& out) 
     });
     // The first part ends a little early: it is read once more to find its last block.
     std::vector<uint8_t> zdata;
-    const size_t splitAt = filtered.size() > (1u << 20) ? lineBytes * static_cast<size_t>(h * 2 / 5) : 0;
+    const size_t splitAt = !quick && filtered.size() > (1u << 20) ? lineBytes * static_cast<size_t>(h * 2 / 5) : 0;
     if (!DeflateZlib(filtered, splitAt, level, zdata)) return false;
     const size_t zsize = zdata.size();
 

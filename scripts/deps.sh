@@ -17,7 +17,7 @@ test_pkgs=(
   libpixman-1-dev libopencv-dev
   clang libclang-rt-14-dev
   xvfb xdotool trayer jwm xcompmgr xclip imagemagick x11-utils x11-xserver-utils
-  sox
+  sox scrot
 )
 
 wanted=("${run_pkgs[@]}")
