@@ -162,31 +162,39 @@ void FilterRows(const TDIB& image, TPngAlpha alpha, int bpp, TFilterStrategy str
 // The trial needs no more than this level to tell the strategies apart.
 constexpr int kTrialLevel = 6;
 
-// Picks the strategy by compressing every eighth band of 32 rows both ways. Small
-// pictures are filtered row by row without a trial.
+// Picks the strategy by compressing every eighth band of 32 rows both ways: the first
+// quarter of those bands, and the rest only when the first quarter leaves the two within
+// a tenth of each other. Small pictures are filtered row by row without a trial.
 TFilterStrategy ChooseStrategy(const TDIB& image, TPngAlpha alpha, int bpp, int level) {
   constexpr int32_t kBand = 32, kEvery = 8;
   const int32_t h = image.Height();
   if (h < kBand * 2) return TFilterStrategy::PerRow;
   const size_t lineBytes = static_cast<size_t>(image.Width()) * bpp + 1;
+  std::vector<int32_t> bands;
+  for (int32_t y = 0; y + kBand <= h; y += kBand * kEvery) bands.push_back(y);
   std::array<size_t, 2> sizes{};
-  auto trial = [&](int32_t index) {
+  auto trial = [&](int32_t index, size_t from, size_t to) {
     const auto strategy = index == 0 ? TFilterStrategy::NoFilter : TFilterStrategy::PerRow;
     TCompressor c(libdeflate_alloc_compressor(std::min(level, kTrialLevel)));
     if (!c) throw std::bad_alloc();
     std::vector<uint8_t> band(lineBytes * kBand);
     std::vector<uint8_t> packed(libdeflate_deflate_compress_bound(c.get(), band.size()));
-    size_t total = 0;
-    for (int32_t y = 0; y + kBand <= h; y += kBand * kEvery) {
-      FilterRows(image, alpha, bpp, strategy, y, y + kBand, band.data());
-      total += libdeflate_deflate_compress(c.get(), band.data(), band.size(), packed.data(), packed.size());
+    for (size_t i = from; i < to; ++i) {
+      FilterRows(image, alpha, bpp, strategy, bands[i], bands[i] + kBand, band.data());
+      sizes[static_cast<size_t>(index)] +=
+          libdeflate_deflate_compress(c.get(), band.data(), band.size(), packed.data(), packed.size());
     }
-    sizes[static_cast<size_t>(index)] = total;
   };
-  if (!TryShareHalves(2, [&](int32_t, int32_t, int32_t index) { trial(index); })) {
-    trial(0);
-    trial(1);
-  }
+  auto stage = [&](size_t from, size_t to) {
+    if (!TryShareHalves(2, [&](int32_t, int32_t, int32_t index) { trial(index, from, to); })) {
+      trial(0, from, to);
+      trial(1, from, to);
+    }
+  };
+  const size_t first = std::max<size_t>(1, bands.size() / 4);
+  stage(0, first);
+  const size_t small = std::min(sizes[0], sizes[1]), large = std::max(sizes[0], sizes[1]);
+  if (large * 10 < small * 11) stage(first, bands.size());
   return sizes[0] <= sizes[1] ? TFilterStrategy::NoFilter : TFilterStrategy::PerRow;
 }
 
