@@ -5,7 +5,6 @@
 
 #include "gfx/kernels/RowBands.h"
 #include "gfx/ops/BoxFilter.h"
-#include "gfx/ops/Borders.h"
 #include "gfx/ops/PixelOps.h"
 #include "gfx/ops/Resample.h"
 
