@@ -14,6 +14,7 @@ if(TARGET capyra)
     settings_session_end
     settings_hot_keys
     capture_page_to_desktop
+    capture_page_save_as
     settings_window_placement)
   foreach(name IN LISTS capyra_e2e_tests)
     add_test(NAME e2e.${name} COMMAND bash ${CMAKE_SOURCE_DIR}/tests/e2e/${name}.sh)

@@ -6,6 +6,7 @@
 #include "gfx/files/PackedDIB.h"
 #include "gfx/files/Streams.h"
 #include "gfx/kernels/RowBands.h"
+#include "gfx/ops/PixelOps.h"
 #include "output/CaptureFile.h"
 #include "output/ClipboardPicture.h"
 #include "output/ExportFormats.h"
@@ -175,6 +176,38 @@ TEST(CaptureFile, EachFormatTakesItsSourcePicture) {
   EXPECT_EQ(ReadPng(pngAlpha).channels, 4);
   EXPECT_TRUE(SameColours(ReadPng(pngAlpha), capture));
   EXPECT_EQ(ReadJpeg(jpg).width, 40);
+}
+
+TEST(CaptureFile, CommentIsStampedOnEveryFormat) {
+  TDIB capture(300, 120, 32), flat(300, 120, 24);
+  FillRect(capture, capture.BoundsRect(), 0xFF88AA55u, 256);
+  FillRect(flat, flat.BoundsRect(), 0xFF88AA55u, 256);
+  for (int format : {kFormatPng, kFormatJpg, kFormatBmp}) {
+    std::string file;
+    ASSERT_TRUE(EncodeCapture(capture, flat, format, TExportOptions{}, u"Note", file)) << format;
+    TDecoded d;
+    if (format == kFormatPng) {
+      d = ReadPng(file);
+    } else if (format == kFormatJpg) {
+      d = ReadJpeg(file);
+    } else {
+      TMemoryStream stream(std::vector<uint8_t>(file.begin(), file.end()));
+      TDIB back;
+      LoadFromStream(back, stream);
+      d.ok = true, d.width = back.Width(), d.height = back.Height(), d.channels = 3;
+      for (int32_t y = 0; y < back.Height(); ++y)
+        for (int32_t x = 0; x < back.Width(); ++x)
+          for (int c = 2; c >= 0; --c) d.pixels.push_back(back.ScanLine(y)[x * 3 + c]);
+    }
+    ASSERT_TRUE(d.ok) << format;
+    int white = 0;
+    for (int y = 70; y < 110; ++y)
+      for (int x = 0; x < 150; ++x) {
+        const uint8_t* p = d.pixels.data() + (static_cast<size_t>(y) * d.width + x) * d.channels;
+        white += p[0] > 240 && p[1] > 240 && p[2] > 240;
+      }
+    EXPECT_GT(white, 20) << "format " << format;
+  }
 }
 
 TEST(ClipboardPicture, PngAndBmpHoldTheFlatPicture) {
