@@ -16,6 +16,7 @@
 #include <QWindow>
 
 #include "app/Artwork.h"
+#include "app/CapturePage.h"
 #include "app/InputForm.h"
 #include "app/ProgramGlobals.h"
 #include "app/StartCapture.h"
@@ -93,6 +94,7 @@ TCapyraMainForm::TCapyraMainForm() {
 
   BuildTray();
   TrayIcon->show();  // without a tray host the program runs without an icon
+  capturePage_ = new TCapturePage(*this);
 
   xcb_connection_t* c = QtXcbConnection();
   for (int i = 0; i < 3; ++i) HotKeyIds[static_cast<size_t>(i)] = InternAtom(c, kHotKeyAtomNames[i]);

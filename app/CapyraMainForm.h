@@ -24,6 +24,8 @@
 namespace capyra {
 
 class TXHotKeys;
+class TCapturePage;
+struct TComposedCapture;
 
 class TCapyraMainForm : public QWidget {
   Q_OBJECT
@@ -39,7 +41,12 @@ class TCapyraMainForm : public QWidget {
   // Op 0 deletes the start-up entry, 1 writes it, 2 answers whether it is set.
   bool UpdateStartupEntry(int op);
   void SheetSelectChange();
-  bool CaptureExists() const { return false; }  // the current capture arrives with its own change
+  // The current capture (app/CapturePage.cpp): whether one is held; taking a composed one
+  // over, which applies the after-capture policy; dropping it.
+  bool CaptureExists() const;
+  void TakeCapture(TComposedCapture&& capture);
+  void DiscardCapture();
+  TCapturePage& CapturePage() { return *capturePage_; }
 
   // Pages and controls, named as the rest of the program refers to them.
   QTabWidget* SheetSelect;
@@ -73,6 +80,7 @@ class TCapyraMainForm : public QWidget {
   bool eventFilter(QObject* watched, QEvent* e) override;  // the logo is a link too
 
  private:
+  friend class TCapturePage;
   void BuildCapturePage();
   void BuildSettingsPage();
   void BuildAboutPage();
@@ -104,6 +112,7 @@ class TCapyraMainForm : public QWidget {
   void TitleEditChange();
 
   std::unique_ptr<TXHotKeys> hotKeys_;
+  TCapturePage* capturePage_ = nullptr;  // a child object
   uint32_t inkDefaultColor_ = 0;  // what the "Default" ink entry stands for (platform form)
   bool everShown_ = false;        // placed by the window manager at least once
 };

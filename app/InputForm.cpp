@@ -12,10 +12,13 @@
 #include <QWheelEvent>
 #include <cstring>
 
+#include "app/CapyraMainForm.h"
 #include "app/OverlayDesk.h"
 #include "app/OverlayMascot.h"
 #include "app/ProgramGlobals.h"
 #include "app/StartCapture.h"
+#include "capture/Annotations.h"
+#include "capture/Commit.h"
 #include "capture/OverlayCompose.h"
 #include "capture/OverlayLayer.h"
 #include "capture/OverlayPaint.h"
@@ -163,10 +166,41 @@ void TInputForm::ShowOverlay() {
 
 void TInputForm::Commit() {
   if (closing_) return;
-  StopCatchThread();
-  // Composition of the selection (State->Strokes) into the capture images joins here;
-  // until then confirming closes the overlay.
-  close();
+  TCommitSteps steps;
+  steps.CaptureHeld = [] { return MainForm && MainForm->CaptureExists(); };
+  steps.StopCatchThread = [this] { StopCatchThread(); };
+  steps.Gather = [this] {
+    TCompositionInput in;
+    in.FrozenScreen = FreezeScreen();
+    in.CaptureArea = CaptureArea;
+    in.DesktopOrigin = DesktopOrigin;
+    if (State) {
+      std::lock_guard<std::mutex> lock(State->StrokeLock);
+      const TInk& sel = State->Strokes[0];
+      in.Selection = sel.Points;
+      in.SelectionBounds = sel.DirtyRect;
+      in.Freehand = sel.Kind >= 0;
+      for (size_t i = 1; i < State->Strokes.size(); ++i) in.AnnotationBounds.push_back(State->Strokes[i].DirtyRect);
+    }
+    // Both images get the marks in the pen of the overlay as it closed.
+    if (State && State->Strokes.size() > 1) {
+      std::vector<TInk> marks(State->Strokes.begin() + 1, State->Strokes.end());
+      const TAnnotationPen pen = CurrentPen(*State);
+      in.DrawAnnotations = [marks = std::move(marks), pen](TDIB& target, TPoint offset) {
+        DrawAnnotations(marks, target, TPointF{static_cast<double>(offset.X), static_cast<double>(offset.Y)}, pen);
+      };
+    }
+    if (const QScreen* primary = QGuiApplication::primaryScreen()) {
+      in.PrimaryWidth = primary->geometry().width();
+      in.PrimaryHeight = primary->geometry().height();
+    }
+    return in;
+  };
+  steps.HandOver = [](TComposedCapture&& capture) {
+    if (MainForm) MainForm->TakeCapture(std::move(capture));
+  };
+  steps.CloseOverlay = [this] { close(); };
+  if (!capyra::Commit(steps)) close();
 }
 
 void TInputForm::Cancel() {

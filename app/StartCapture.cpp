@@ -140,8 +140,10 @@ void StartCapture(int32_t mode) {
   }
   GrabScreen(mode, capturePointer, serverFrame ? static_cast<TScreenSource&>(Freeze()) : Screen());
   TraceMark("grab");
-  // The previous capture is dropped here once captures are kept.
+  // The previous capture goes now that the screen is frozen (a thumbnail or main window
+  // on screen is part of the picture).
   if (MainForm) {
+    MainForm->DiscardCapture();
     std::string comment, title;
     if (MainForm->AutoTitleBox->isChecked()) {
       TXForegroundWindow foreground(QtXcbConnection(), QtRootWindow());

@@ -7,6 +7,7 @@
 #include <map>
 #include <memory>
 #include <string>
+#include <tuple>
 #include <utility>
 
 namespace capyra::bench {
@@ -49,14 +50,15 @@ void Generate(TDIBmp& out, int w, int h) {
 }
 }  // namespace
 
-const TDIBmp& DesktopPicture(bool uhd, int bitCount) {
-  static std::map<std::pair<bool, int>, std::unique_ptr<TDIBmp>> cache;
-  auto& slot = cache[{uhd, bitCount}];
+namespace {
+const TDIBmp& SharedPicture(const char* stem, bool uhd, int bitCount) {
+  static std::map<std::tuple<std::string, bool, int>, std::unique_ptr<TDIBmp>> cache;
+  auto& slot = cache[{stem, uhd, bitCount}];
   if (slot) return *slot;
   slot = std::make_unique<TDIBmp>();
   const int w = uhd ? 3840 : 1920, h = uhd ? 2160 : 1080;
-  const std::string path = std::string(CAPYRA_SOURCE_DIR) + "/../shared/data/desktop-" + std::to_string(w) + "x" +
-                           std::to_string(h) + ".png";
+  const std::string path = std::string(CAPYRA_SOURCE_DIR) + "/../shared/data/" + stem + "-" + std::to_string(w) +
+                           "x" + std::to_string(h) + ".png";
   if (!LoadPng24(path, *slot) || slot->Width() != w || slot->Height() != h) {
     std::fprintf(stderr, "note: %s not readable, using a generated picture\n", path.c_str());
     Generate(*slot, w, h);
@@ -64,5 +66,10 @@ const TDIBmp& DesktopPicture(bool uhd, int bitCount) {
   if (bitCount == 32) slot->SetBitCount(32);
   return *slot;
 }
+}  // namespace
+
+const TDIBmp& DesktopPicture(bool uhd, int bitCount) { return SharedPicture("desktop", uhd, bitCount); }
+
+const TDIBmp& PhotoDesktopPicture(bool uhd, int bitCount) { return SharedPicture("desktop-photo", uhd, bitCount); }
 
 }  // namespace capyra::bench

@@ -8,6 +8,8 @@ namespace capyra::bench {
 
 // A 24- or 32-bit (opaque) picture of 1920x1080 (uhd false) or 3840x2160 (uhd true).
 const TDIBmp& DesktopPicture(bool uhd, int bitCount);
+// The same for the desktop whose background is a photograph.
+const TDIBmp& PhotoDesktopPicture(bool uhd, int bitCount);
 
 // Registers a benchmark named "<operation>/<implementation>".
 #define CAPYRA_BENCH(fn, operation, impl) BENCHMARK(fn)->Name(operation "/" impl)->Unit(benchmark::kMicrosecond)

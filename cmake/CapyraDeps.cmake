@@ -1,6 +1,6 @@
 # Libraries the desktop-free core draws and encodes with.
 find_package(PkgConfig REQUIRED)
-pkg_check_modules(CAPYRA_CORE_DEPS REQUIRED IMPORTED_TARGET freetype2 fontconfig libpng zlib libjpeg)
+pkg_check_modules(CAPYRA_CORE_DEPS REQUIRED IMPORTED_TARGET freetype2 fontconfig libpng zlib libjpeg libdeflate)
 pkg_check_modules(CAPYRA_AGG REQUIRED IMPORTED_TARGET libagg)
 
 # AGG's FreeType font engine is a separate static archive without a pkg-config entry; it

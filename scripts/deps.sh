@@ -9,7 +9,7 @@ run_pkgs=(
   qt6-base-dev libgl-dev
   libxcb1-dev libx11-xcb-dev libxcb-shm0-dev libxcb-xfixes0-dev libxcb-randr0-dev libxcb-render0-dev
   libxcb-keysyms1-dev libxcb-present-dev
-  libfreetype-dev libfontconfig-dev libagg-dev libpng-dev zlib1g-dev libjpeg62-turbo-dev
+  libfreetype-dev libfontconfig-dev libagg-dev libpng-dev zlib1g-dev libjpeg62-turbo-dev libdeflate-dev
   libcanberra-dev libasound2-dev fonts-dejavu-core fonts-liberation2 fonts-open-sans fonts-wqy-microhei xdg-utils
 )
 test_pkgs=(
@@ -18,7 +18,7 @@ test_pkgs=(
   clang libclang-rt-14-dev
   xvfb xdotool trayer jwm xcompmgr xclip imagemagick x11-utils x11-xserver-utils
   xserver-xorg-core xserver-xorg-video-dummy
-  sox
+  sox scrot
 )
 
 wanted=("${run_pkgs[@]}")

@@ -4,6 +4,11 @@
 # frozen into the picture, except in the zoom capture.
 source "$(dirname "$0")/lib.sh"
 start_x
+# Confirming copies the capture without bringing the main window, which would otherwise
+# be frozen into the next round's picture.
+settings="$XDG_CONFIG_HOME/Capyra/registry.ini"
+mkdir -p "$(dirname "$settings")"
+printf '[Software\\Capyra]\nAfterCaptureSel=3\n' >"$settings"
 start_capyra /Tray
 wait_for 10 "the program did not register its hot keys" grep -q 'capyra-trace ready' "$WORK/app.log"
 overlay_closed || fail "overlay open after a /Tray start"

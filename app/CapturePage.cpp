@@ -1,0 +1,213 @@
+#include "app/CapturePage.h"
+
+#include <QAction>
+#include <QClipboard>
+#include <QDesktopServices>
+#include <QFileDialog>
+#include <QGuiApplication>
+#include <QMessageBox>
+#include <QMimeData>
+#include <QScreen>
+#include <QUrl>
+#include <ctime>
+
+#include "app/CapyraMainForm.h"
+#include "app/InputForm.h"
+#include "app/ProgramGlobals.h"
+#include "output/ClipboardPicture.h"
+#include "output/ExportFormats.h"
+#include "util/Folders.h"
+#include "util/RecentFiles.h"
+#include "util/Version.h"
+
+namespace capyra {
+
+namespace {
+
+// The save dialog's types, in the order of the format index.
+const char* const kSaveFilters[kFormatCount] = {"Portable Network Graphics (*.png)",
+                                                "JPEG Image File (*.jpg *.jpeg)", "Bitmaps (*.bmp)"};
+
+const char* MimeTypeOf(const std::string& path) {
+  const std::string ext = path.substr(path.rfind('.') == std::string::npos ? path.size() : path.rfind('.'));
+  if (WithFormatExtension(ext, kFormatPng) == ext) return "image/png";
+  if (WithFormatExtension(ext, kFormatJpg) == ext) return "image/jpeg";
+  return "image/bmp";
+}
+
+}  // namespace
+
+bool TCapyraMainForm::CaptureExists() const { return capturePage_ && capturePage_->Output.CaptureExists(); }
+
+void TCapyraMainForm::TakeCapture(TComposedCapture&& capture) { capturePage_->Output.TakeCapture(std::move(capture)); }
+
+void TCapyraMainForm::DiscardCapture() {
+  if (capturePage_) capturePage_->Output.DiscardCapture();
+}
+
+TCapturePage::TCapturePage(TCapyraMainForm& form) : QObject(&form), form_(form) {
+  BuildThumbMenu();
+  ConnectButtons();
+}
+
+void TCapturePage::BuildThumbMenu() {
+  ThumbMenu = new QMenu(&form_);
+  ThumbMenu->setObjectName(QStringLiteral("ThumbMenu"));
+  auto item = [&](const char* caption, void (TCaptureOutput::*handler)()) {
+    QAction* a = ThumbMenu->addAction(QString::fromUtf8(caption));
+    if (handler) connect(a, &QAction::triggered, this, [this, handler] { (Output.*handler)(); });
+    return a;
+  };
+  item("To &Desktop", &TCaptureOutput::ToDesktopBtnClick);
+  item("&Save as...", &TCaptureOutput::SaveAsBtnClick);
+  item("E&mail...", nullptr);  // the mail hand-over arrives with the sharing operations
+  item("&Edit...", &TCaptureOutput::EditBtnClick);
+  item("&Print...", nullptr);  // the print dialog arrives with the sharing operations
+  item("To &clipboard", &TCaptureOutput::ToClipboardBtnClick);
+  ThumbMenu->addSeparator();
+  item("Disca&rd", &TCaptureOutput::DiscardBtnClick);
+}
+
+void TCapturePage::ConnectButtons() {
+  auto on = [&](QPushButton* b, void (TCaptureOutput::*handler)()) {
+    connect(b, &QPushButton::clicked, this, [this, handler] { (Output.*handler)(); });
+  };
+  on(form_.ToDesktopBtn, &TCaptureOutput::ToDesktopBtnClick);
+  on(form_.SaveAsBtn, &TCaptureOutput::SaveAsBtnClick);
+  on(form_.EditBtn, &TCaptureOutput::EditBtnClick);
+  on(form_.ToClipboardBtn, &TCaptureOutput::ToClipboardBtnClick);
+  on(form_.DiscardBtn, &TCaptureOutput::DiscardBtnClick);
+  // Enter in either text field runs the default button, Save as.
+  for (QLineEdit* edit : {form_.TitleEdit, form_.CommentEdit})
+    connect(edit, &QLineEdit::returnPressed, this, [this] { Output.SaveAsBtnClick(); });
+}
+
+TSettingsValues TCapturePage::Settings() const { return form_.SettingsFromControls(); }
+std::u16string TCapturePage::Title() const { return form_.TitleEdit->text().toStdU16String(); }
+std::u16string TCapturePage::Comment() const { return form_.CommentEdit->text().toStdU16String(); }
+
+double TCapturePage::PixelsPerInch() const {
+  const QScreen* screen = QGuiApplication::primaryScreen();
+  return screen ? screen->logicalDotsPerInch() : 96.0;
+}
+
+std::string TCapturePage::DesktopFolder() const { return GetSpecialFolder(TSpecialFolder::Desktop); }
+std::string TCapturePage::DocumentsFolder() const { return GetSpecialFolder(TSpecialFolder::Documents); }
+
+// The thumbnail window arrives with its own change; until then the image is not shown.
+bool TCapturePage::ThumbnailExists() const { return false; }
+void TCapturePage::CreateThumbnail(std::unique_ptr<TDIB>&, TPointF) {}
+void TCapturePage::DropThumbnail() {}
+
+void TCapturePage::SetCaptureTabVisible(bool visible) {
+  form_.SheetSelect->setTabVisible(0, visible);
+  form_.SheetSelectChange();
+}
+
+void TCapturePage::ShowCapturePage() {
+  form_.SheetSelect->setCurrentIndex(0);
+  form_.SheetSelectChange();
+  const QPoint place = form_.pos();
+  form_.show();
+  form_.raise();
+  form_.activateWindow();
+  form_.move(place);
+  form_.raise();
+  form_.TitleEdit->setFocus();
+  form_.TitleEdit->selectAll();
+}
+
+void TCapturePage::CloseMainWindow() {
+  form_.close();
+  form_.SheetSelectChange();
+}
+
+void TCapturePage::SetTrayHint(const std::string& hint) { form_.TrayIcon->setToolTip(QString::fromStdString(hint)); }
+
+void TCapturePage::ShowError(const std::string& text) {
+  // A "without asking" operation fails while the overlay is still open: it holds the
+  // keyboard and the pointer and covers every window, so it steps aside for the box (it
+  // closes right afterwards anyway).
+  if (InputForm) {
+    InputForm->releaseKeyboard();
+    InputForm->releaseMouse();
+    InputForm->hide();
+  }
+  QMessageBox box(QMessageBox::Critical, QString::fromLatin1(kErrorCaption), QString::fromStdString(text),
+                  QMessageBox::Ok, form_.isVisible() ? &form_ : nullptr);
+  box.exec();
+}
+
+namespace {
+
+// The clipboard's picture: it shares the flat image's pixels and is encoded (PNG and BMP)
+// the first time a program asks for it, once for every later reader; the capture itself
+// is not held up by encoding.
+class TClipboardPictureData : public QMimeData {
+ public:
+  explicit TClipboardPictureData(const TDIB& flat) { flat_.Assign(&flat); }
+  QStringList formats() const override { return {QStringLiteral("image/png"), QStringLiteral("image/bmp")}; }
+  bool hasFormat(const QString& mimeType) const override { return formats().contains(mimeType); }
+
+ protected:
+  QVariant retrieveData(const QString& mimeType, QMetaType) const override {
+    if (!encoded_) {
+      encoded_ = true;
+      EncodeClipboardPicture(flat_, picture_);
+    }
+    const std::string* bytes = mimeType == QLatin1String("image/png")   ? &picture_.Png
+                               : mimeType == QLatin1String("image/bmp") ? &picture_.Bmp
+                                                                        : nullptr;
+    if (!bytes || bytes->empty()) return {};
+    return QByteArray(bytes->data(), static_cast<qsizetype>(bytes->size()));
+  }
+
+ private:
+  TDIB flat_;
+  mutable TClipboardPicture picture_;
+  mutable bool encoded_ = false;
+};
+
+}  // namespace
+
+void TCapturePage::PutOnClipboard(const TDIB& flat) {
+  QGuiApplication::clipboard()->setMimeData(new TClipboardPictureData(flat), QClipboard::Clipboard);
+}
+
+void TCapturePage::AddToRecent(const std::string& path) {
+  const std::string self = ProgramFile();
+  AddRecentFile(RecentFilesPath(), TRecentFile{path, MimeTypeOf(path), "Capyra", "'" + self + " %u'",
+                                                static_cast<int64_t>(std::time(nullptr))});
+}
+
+bool TCapturePage::RunSaveDialog(int filterIndex, const std::string& proposedName, std::string& path,
+                                 int& chosenFilter) {
+  QFileDialog dialog(form_.isVisible() ? &form_ : nullptr);
+  dialog.setAcceptMode(QFileDialog::AcceptSave);
+  dialog.setFileMode(QFileDialog::AnyFile);
+  QStringList filters;
+  for (const char* f : kSaveFilters) filters << QString::fromLatin1(f);
+  dialog.setNameFilters(filters);
+  const int index = std::clamp(filterIndex, 1, kFormatCount) - 1;
+  dialog.selectNameFilter(filters[index]);
+  // UpdateDefaultExt: the suffix follows the chosen type.
+  auto updateDefaultExt = [&dialog, filters](const QString& filter) {
+    const int i = std::max<int>(0, static_cast<int>(filters.indexOf(filter)));
+    dialog.setDefaultSuffix(QString::fromLatin1(FormatExtension(i) + 1));
+  };
+  updateDefaultExt(filters[index]);
+  connect(&dialog, &QFileDialog::filterSelected, &dialog, updateDefaultExt);
+  dialog.selectFile(QString::fromStdString(proposedName));
+  if (dialog.exec() != QDialog::Accepted || dialog.selectedFiles().isEmpty()) return false;
+  path = dialog.selectedFiles().first().toStdString();
+  chosenFilter = static_cast<int>(filters.indexOf(dialog.selectedNameFilter())) + 1;
+  if (chosenFilter < 1) chosenFilter = index + 1;
+  return true;
+}
+
+void TCapturePage::OpenFile(const std::string& path, const std::string& verb) {
+  // "edit": the desktop's application for the file's type. Printing is not connected yet.
+  if (verb == "edit") QDesktopServices::openUrl(QUrl::fromLocalFile(QString::fromStdString(path)));
+}
+
+}  // namespace capyra

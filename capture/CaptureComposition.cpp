@@ -1,0 +1,170 @@
+#include "capture/CaptureComposition.h"
+
+#include <algorithm>
+#include <cstring>
+
+#include "agg_rasterizer_scanline_aa.h"
+#include "agg_scanline_p.h"
+#include "capture/ThumbnailImage.h"
+#include "gfx/kernels/RowBands.h"
+#include "gfx/ops/Borders.h"
+#include "gfx/ops/BoxFilter.h"
+#include "gfx/ops/PixelOps.h"
+
+namespace capyra {
+
+namespace {
+
+constexpr int32_t kUnsetLeft = 0x1FFFFFFF;
+// The background blur: eleven 7 x 7 means, the edges replicated afresh before each.
+constexpr int32_t kBlurPasses = 11;
+constexpr int32_t kBlurRadius = 3;
+
+TRect Union(const TRect& a, const TRect& b) {
+  return TRect{std::min(a.Left, b.Left), std::min(a.Top, b.Top), std::max(a.Right, b.Right),
+               std::max(a.Bottom, b.Bottom)};
+}
+
+bool Inside(const TRect& inner, const TRect& outer) {
+  return inner.Left >= outer.Left && inner.Top >= outer.Top && inner.Right <= outer.Right &&
+         inner.Bottom <= outer.Bottom;
+}
+
+TRect Widen(const TRect& r, int32_t d) { return TRect{r.Left - d, r.Top - d, r.Right + d, r.Bottom + d}; }
+
+// Scales every pixel of the 32-bit image by the coverage of the polygon (non-zero winding,
+// anti-aliased): kept inside, transparent outside, partly transparent along the edge. All
+// four bytes scale alike, so premultiplication holds.
+void CutOut(TDIB& image, const TPoly& outline, TPoint shift) {
+  const int32_t w = image.Width(), h = image.Height();
+  agg::rasterizer_scanline_aa<> ras;
+  ras.clip_box(0, 0, w, h);
+  ras.move_to_d(outline[0].X + shift.X, outline[0].Y + shift.Y);
+  for (size_t i = 1; i < outline.size(); ++i) ras.line_to_d(outline[i].X + shift.X, outline[i].Y + shift.Y);
+  ras.close_polygon();
+
+  const size_t rowBytes = static_cast<size_t>(w) * 4;
+  int32_t nextRow = 0;  // rows before this one are done
+  auto clearRows = [&](int32_t last) {
+    for (; nextRow < last; ++nextRow) std::memset(image.ScanLine(nextRow), 0, rowBytes);
+  };
+  if (ras.rewind_scanlines()) {
+    agg::scanline_p8 sl;
+    sl.reset(0, w);
+    while (ras.sweep_scanline(sl)) {
+      const int32_t y = sl.y();
+      if (y < 0 || y >= h) continue;
+      clearRows(y);
+      auto* row = reinterpret_cast<uint8_t*>(image.ScanLine(y));
+      int32_t x = 0;  // pixels before x are done
+      auto span = sl.begin();
+      for (unsigned n = sl.num_spans(); n > 0; --n, ++span) {
+        const int32_t x0 = std::clamp<int32_t>(span->x, 0, w);
+        const int32_t len = span->len < 0 ? -span->len : span->len;
+        const int32_t x1 = std::clamp<int32_t>(span->x + len, 0, w);
+        if (x0 > x) std::memset(row + x * 4, 0, static_cast<size_t>(x0 - x) * 4);
+        for (int32_t px = x0; px < x1; ++px) {
+          // Cover 0..255 becomes a factor 1..256: 256 keeps the pixel, 1 clears it.
+          const unsigned f = (span->len < 0 ? span->covers[0] : span->covers[px - span->x]) + 1u;
+          if (f == 256) continue;
+          uint8_t* p = row + px * 4;
+          for (int c = 0; c < 4; ++c) p[c] = static_cast<uint8_t>((p[c] * f) >> 8);
+        }
+        x = std::max(x, x1);
+      }
+      if (x < w) std::memset(row + x * 4, 0, static_cast<size_t>(w - x) * 4);
+      nextRow = y + 1;
+    }
+  }
+  clearRows(h);
+}
+
+// The background: the 32-bit Source (the output rectangle with a replicated border of
+// kBlurRadius on every side) blurred in place, then written lightened into Flat without
+// the border: each colour c becomes 152 + (96 c) >> 8, a washed-out grey.
+void BlurAndLighten(TDIB& source, TDIB& flat) {
+  const TRect border{kBlurRadius, kBlurRadius, kBlurRadius, kBlurRadius};
+  const TPoint mask{2 * kBlurRadius + 1, 2 * kBlurRadius + 1};
+  const TPoint anchor{kBlurRadius, kBlurRadius};
+  for (int32_t pass = 0; pass < kBlurPasses; ++pass) {
+    FillMargins(source, border, 1, 0);
+    BoxFilter(source, source.BoundsRect(), mask, anchor);
+  }
+  static constexpr uint16_t kWeights[4] = {96, 96, 96, 256};
+  static constexpr uint16_t kOffsets[4] = {152 * 256, 152 * 256, 152 * 256, 0};
+  const int32_t w = flat.Width();
+  ForRowBands(flat.Height(), w, [&](int32_t first, int32_t last) {
+    for (int32_t y = first; y < last; ++y) {
+      const auto* src = reinterpret_cast<const uint32_t*>(source.ScanLine(y + kBlurRadius)) + kBlurRadius;
+      WeightRow(src, reinterpret_cast<uint32_t*>(flat.ScanLine(y)), w, kWeights, kOffsets);
+    }
+  });
+}
+
+}  // namespace
+
+TCompositionRects CompositionRects(const TCompositionInput& in, int32_t frameWidth, int32_t frameHeight) {
+  TCompositionRects r;
+  const TRect& sel = in.SelectionBounds;
+  const int32_t size = std::max(sel.Width(), sel.Height());
+  if (!in.Selection.empty() && size >= kMinSelectionSize) {
+    r.S = Intersect(sel, in.CaptureArea);
+    r.UseSelection = !r.S.IsEmpty();
+    r.Margin = r.UseSelection && in.Freehand;
+  }
+  if (!r.UseSelection) {
+    r.S = in.CaptureArea;
+    r.Margin = false;
+  }
+  for (TRect a : in.AnnotationBounds) {
+    if (a.Left == kUnsetLeft) continue;
+    if (!Inside(a, r.S)) r.Margin = true;
+    if (r.Margin) a = Widen(a, kCaptureMargin);
+    r.S = Union(r.S, a);
+  }
+  r.O = Intersect(r.Margin ? Widen(r.S, kCaptureMargin) : r.S, TRect{0, 0, frameWidth, frameHeight});
+  return r;
+}
+
+TComposedCapture ComposeCapture(const TCompositionInput& in) {
+  TComposedCapture out;
+  const TDIB* screen = in.FrozenScreen;
+  if (!screen || screen->Empty() || (screen->BitCount() != 24 && screen->BitCount() != 32)) return out;
+  const TCompositionRects rects = CompositionRects(in, screen->Width(), screen->Height());
+  const TRect& o = rects.O;
+  if (o.IsEmpty()) return out;
+  out.OutputRect = o;
+  out.SelectionRect = Offset(rects.S, -o.Left, -o.Top);
+  out.StartPoint = TPointF{(rects.S.Left + rects.S.Right) * 0.5 + 2 + in.DesktopOrigin.X,
+                           (rects.S.Top + rects.S.Bottom) * 0.5 + 4 + in.DesktopOrigin.Y};
+  const int32_t w = o.Width(), h = o.Height();
+  const TPoint shift{-o.Left, -o.Top};
+
+  out.CaptureImage = std::make_unique<TDIBmp>(w, h, 32);
+  CopyTo(*screen, *out.CaptureImage, 0, 0, o);  // from 24 bits this sets alpha already
+  if (screen->BitCount() == 32) SetOpaque(*out.CaptureImage, out.CaptureImage->BoundsRect());
+  if (!rects.UseSelection) {
+    // Nothing is cut out: the flat picture is the same region without alpha.
+    out.FlatImage = std::make_unique<TDIBmp>(w, h, 24);
+    CopyTo(*screen, *out.FlatImage, 0, 0, o);
+  } else {
+    out.FlatImage = std::make_unique<TDIBmp>(w, h, 32);
+    // The background starts as the output rectangle with a border for the blur, whose
+    // contents do not matter: the first pass replicates the edges into it.
+    TDIB background(w + 2 * kBlurRadius, h + 2 * kBlurRadius, 32);
+    CopyTo(*out.CaptureImage, background, kBlurRadius, kBlurRadius, out.CaptureImage->BoundsRect());
+    CutOut(*out.CaptureImage, in.Selection, shift);
+    BlurAndLighten(background, *out.FlatImage);
+    BlendOver(*out.CaptureImage, *out.FlatImage, 0, 0, 256, out.CaptureImage->BoundsRect());
+  }
+
+  if (in.DrawAnnotations) {
+    in.DrawAnnotations(*out.CaptureImage, shift);
+    in.DrawAnnotations(*out.FlatImage, shift);
+  }
+  out.FlatImage->SetBitCount(24);
+  out.ThumbnailImage = MakeThumbnailImage(*out.CaptureImage, out.SelectionRect, in.PrimaryWidth, in.PrimaryHeight);
+  return out;
+}
+
+}  // namespace capyra

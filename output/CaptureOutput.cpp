@@ -1,0 +1,128 @@
+#include "output/CaptureOutput.h"
+
+#include <algorithm>
+
+#include "output/CaptureFile.h"
+#include "output/CaptureNaming.h"
+#include "output/ExportFormats.h"
+#include "util/Busy.h"
+
+namespace capyra {
+
+void TCaptureOutput::TakeCapture(TComposedCapture&& capture) {
+  captureImage_ = std::move(capture.CaptureImage);
+  flatImage_ = std::move(capture.FlatImage);
+  thumbnailImage_ = std::move(capture.ThumbnailImage);
+  startPoint_ = capture.StartPoint;
+  if (CaptureExists()) AfterCapture();
+}
+
+void TCaptureOutput::AfterCapture() {
+  const TSettingsValues settings = desk_.Settings();
+  if (settings.AlwaysCBBox) CopyToClipboard();
+  switch (settings.AfterCaptureSel) {
+    case kSaveToDesktop: ToDesktopBtnClick(); break;
+    case kEditWithoutAsking: EditBtnClick(); break;
+    case kCopyWithoutAsking: ToClipboardBtnClick(); break;
+    default:
+      if (thumbnailImage_ && !desk_.ThumbnailExists()) desk_.CreateThumbnail(thumbnailImage_, startPoint_);
+      desk_.SetCaptureTabVisible(true);
+      desk_.SetTrayHint(kTrayHintFull);
+      desk_.ShowCapturePage();
+      break;
+  }
+  // No thumbnail window took the image: it is not needed any more.
+  thumbnailImage_.reset();
+}
+
+void TCaptureOutput::DiscardCapture() {
+  captureImage_.reset();
+  flatImage_.reset();
+  thumbnailImage_.reset();
+  if (desk_.ThumbnailExists()) desk_.DropThumbnail();
+  // With "Discard capture after operation" the window closes as well and the tab is put
+  // right when it is next shown.
+  if (!desk_.Settings().PurgeAfterOpBox) desk_.SetCaptureTabVisible(false);
+  desk_.SetTrayHint(kTrayHintEmpty);
+}
+
+void TCaptureOutput::AfterOperation() {
+  if (!desk_.Settings().PurgeAfterOpBox) return;
+  DiscardCapture();
+  desk_.CloseMainWindow();
+}
+
+std::string TCaptureOutput::SaveCapture(const std::string& path, int format) {
+  if (!CaptureExists() || format < 0 || format >= kFormatCount) return {};
+  TBusyScope busy;
+  const TSettingsValues settings = desk_.Settings();
+  TExportOptions options;
+  options.ScalingPercent = settings.ScalingSel;
+  options.JpegQuality = settings.JPGQSel;
+  options.TransparentPng = settings.TransPNGBox;
+  options.PixelsPerInch = desk_.PixelsPerInch();
+  const std::string target = WithFormatExtension(path, format);
+  std::string bytes;
+  if (!EncodeCapture(*captureImage_, *flatImage_, format, options, desk_.Comment(), bytes) ||
+      !WriteCaptureFile(target, bytes)) {
+    desk_.ShowError(kSaveErrorText);
+    return {};
+  }
+  return target;
+}
+
+std::string TCaptureOutput::MakeWorkFileName(int format) {
+  return MakeCaptureFileName(EnsureWorkFolder(desk_.DocumentsFolder()), desk_.Title(), format);
+}
+
+std::string TCaptureOutput::SaveWorkFile(int format) { return SaveCapture(MakeWorkFileName(format), format); }
+
+void TCaptureOutput::ToDesktopBtnClick() {
+  const std::string folder = desk_.DesktopFolder();
+  if (folder.empty()) {
+    desk_.ShowError(kNoDesktopText);
+    return;
+  }
+  const int format = desk_.Settings().FormatSel;
+  const std::string written = SaveCapture(MakeCaptureFileName(folder, desk_.Title(), format), format);
+  if (!written.empty()) desk_.AddToRecent(written);
+  AfterOperation();
+}
+
+void TCaptureOutput::SaveAsBtnClick() {
+  if (!CaptureExists()) return;
+  const int format = std::clamp(desk_.Settings().FormatSel, 0, kFormatCount - 1);
+  std::string chosen;
+  int filter = format + 1;
+  if (!desk_.RunSaveDialog(format + 1, SanitizeFileName(desk_.Title()), chosen, filter)) return;
+  const std::string written = SaveCapture(chosen, filter - 1);
+  if (written.empty()) return;
+  desk_.AddToRecent(written);
+  AfterOperation();
+}
+
+void TCaptureOutput::OpenWorkFile(int format, const std::string& verb) {
+  const std::string path = SaveWorkFile(format);
+  if (!path.empty()) desk_.OpenFile(path, verb);
+  AfterOperation();
+}
+
+void TCaptureOutput::EditBtnClick() { OpenWorkFile(desk_.Settings().EditFormatSel, "edit"); }
+
+void TCaptureOutput::PrintBtnClick() { OpenWorkFile(kFormatBmp, "print"); }
+
+void TCaptureOutput::CopyToClipboard() {
+  if (flatImage_) desk_.PutOnClipboard(*flatImage_);
+}
+
+void TCaptureOutput::ToClipboardBtnClick() {
+  CopyToClipboard();
+  AfterOperation();
+}
+
+void TCaptureOutput::DiscardBtnClick() {
+  DiscardCapture();
+  AfterOperation();
+}
+
+}  // namespace capyra

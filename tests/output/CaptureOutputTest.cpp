@@ -1,0 +1,383 @@
+#include "output/CaptureOutput.h"
+
+#include "output/CaptureNaming.h"
+
+#include <gtest/gtest.h>
+#include <sys/resource.h>
+#include <sys/stat.h>
+#include <sys/wait.h>
+#include <unistd.h>
+
+#include <csignal>
+#include <cstdlib>
+#include <filesystem>
+#include <fstream>
+#include <iterator>
+#include <string>
+#include <vector>
+
+#include "tests/output/OutputTestSupport.h"
+#include "tests/util/TempFolder.h"
+
+namespace capyra {
+namespace {
+
+namespace fs = std::filesystem;
+using namespace testing_support;
+
+// Each test's private folder, with a fresh subfolder for every case.
+class CaptureOutput : public ::testing::Test {
+ protected:
+  std::string NewFolder() {
+    const std::string path = root_.Path(std::to_string(next_++));
+    fs::create_directories(path);
+    return path + "/";
+  }
+
+ private:
+  testing::TempFolder root_;
+  int next_ = 0;
+};
+
+// Records what the operations asked of the desktop.
+class TFakeDesk : public TCaptureDesk {
+ public:
+  TSettingsValues settings;
+  std::u16string title = u"Window title", comment;
+  std::string desktop, documents;
+  bool thumbnail = false, tabVisible = false, windowShown = false, dialogConfirms = true;
+  std::string dialogPath;
+  int dialogFilter = 1;
+  std::string hint = kTrayHintEmpty;
+  std::vector<std::string> errors, recent, opened;
+  int clipboardCopies = 0, windowCloses = 0, dialogRuns = 0, dialogFilterAsked = 0;
+  std::string dialogNameProposed;
+
+  TSettingsValues Settings() const override { return settings; }
+  std::u16string Title() const override { return title; }
+  std::u16string Comment() const override { return comment; }
+  double PixelsPerInch() const override { return 96; }
+  std::string DesktopFolder() const override { return desktop; }
+  std::string DocumentsFolder() const override { return documents; }
+  bool ThumbnailExists() const override { return thumbnail; }
+  void CreateThumbnail(std::unique_ptr<TDIB>& image, TPointF) override {
+    image.reset();
+    thumbnail = true;
+  }
+  void DropThumbnail() override { thumbnail = false; }
+  void SetCaptureTabVisible(bool visible) override { tabVisible = visible; }
+  void ShowCapturePage() override { windowShown = true; }
+  void CloseMainWindow() override {
+    windowShown = false;
+    ++windowCloses;
+  }
+  void SetTrayHint(const std::string& h) override { hint = h; }
+  void ShowError(const std::string& text) override { errors.push_back(text); }
+  void PutOnClipboard(const TDIB&) override { ++clipboardCopies; }
+  void AddToRecent(const std::string& path) override { recent.push_back(path); }
+  bool RunSaveDialog(int filterIndex, const std::string& proposedName, std::string& path, int& chosen) override {
+    ++dialogRuns;
+    dialogFilterAsked = filterIndex;
+    dialogNameProposed = proposedName;
+    path = dialogPath;
+    chosen = dialogFilter;
+    return dialogConfirms;
+  }
+  void OpenFile(const std::string& path, const std::string& verb) override { opened.push_back(verb + " " + path); }
+};
+
+TComposedCapture SmallCapture() {
+  TComposedCapture c;
+  c.CaptureImage = std::make_unique<TDIBmp>(40, 30, 32);
+  FillPicture(*c.CaptureImage, false);
+  c.FlatImage = std::make_unique<TDIBmp>(40, 30, 24);
+  FillPicture(*c.FlatImage, false);
+  c.ThumbnailImage = std::make_unique<TDIB>(58, 48, 32);
+  return c;
+}
+
+struct PolicyCase {
+  const char* name;
+  int choice;
+  bool alwaysCopy, purge;
+  int copies;
+  bool held, thumbnail, shown;
+  const char* hint;
+  size_t desktopFiles;
+  size_t workFiles;
+};
+
+TEST_F(CaptureOutput, AfterCapturePolicy) {
+  const PolicyCase cases[] = {
+      {"bring window", 0, true, true, 1, true, true, true, kTrayHintFull, 0, 0},
+      {"bring window, no copy", 0, false, true, 0, true, true, true, kTrayHintFull, 0, 0},
+      {"unknown choice", 9, true, false, 1, true, true, true, kTrayHintFull, 0, 0},
+      {"save to desktop", 1, true, true, 1, false, false, false, kTrayHintEmpty, 1, 0},
+      {"save to desktop, keep", 1, false, false, 0, true, false, false, kTrayHintEmpty, 1, 0},
+      {"edit", 2, false, true, 0, false, false, false, kTrayHintEmpty, 0, 1},
+      {"copy twice", 3, true, true, 2, false, false, false, kTrayHintEmpty, 0, 0},
+      {"copy, keep", 3, false, false, 1, true, false, false, kTrayHintEmpty, 0, 0},
+  };
+  for (const PolicyCase& k : cases) {
+    const std::string desktop = NewFolder(), documents = NewFolder();
+    TFakeDesk desk;
+    desk.desktop = desktop;
+    desk.documents = documents;
+    desk.settings.AfterCaptureSel = k.choice;
+    desk.settings.AlwaysCBBox = k.alwaysCopy;
+    desk.settings.PurgeAfterOpBox = k.purge;
+    TCaptureOutput output(desk);
+    output.TakeCapture(SmallCapture());
+    EXPECT_EQ(desk.clipboardCopies, k.copies) << k.name;
+    EXPECT_EQ(output.CaptureExists(), k.held) << k.name;
+    EXPECT_EQ(desk.thumbnail, k.thumbnail) << k.name;
+    EXPECT_EQ(desk.windowShown, k.shown) << k.name;
+    EXPECT_EQ(desk.hint, k.hint) << k.name;
+    EXPECT_EQ(FilesIn(desktop).size(), k.desktopFiles) << k.name;
+    EXPECT_EQ(FilesIn(documents + kWorkFolderName).size(), k.workFiles) << k.name;
+    // The thumbnail image is either taken over or dropped.
+    EXPECT_EQ(output.ThumbnailImage(), nullptr) << k.name;
+    EXPECT_TRUE(desk.errors.empty()) << k.name;
+  }
+}
+
+enum class Op { ToDesktop, ToDesktopFails, SaveAs, SaveAsCancelled, SaveAsFails, Edit, EditFails, Print, Clipboard, Discard };
+
+struct OperationCase {
+  const char* name;
+  Op op;
+  bool keptWithPurge;
+  size_t errors;
+};
+
+TEST_F(CaptureOutput, AfterOperationDiscardsAsEachOperationSays) {
+  const OperationCase cases[] = {
+      {"to desktop", Op::ToDesktop, false, 0},
+      {"to desktop failing", Op::ToDesktopFails, false, 1},
+      {"save as", Op::SaveAs, false, 0},
+      {"save as cancelled", Op::SaveAsCancelled, true, 0},
+      {"save as failing", Op::SaveAsFails, true, 1},
+      {"edit", Op::Edit, false, 0},
+      {"edit failing", Op::EditFails, false, 1},
+      {"print", Op::Print, false, 0},
+      {"to clipboard", Op::Clipboard, false, 0},
+      {"discard", Op::Discard, false, 0},
+  };
+  for (bool purge : {true, false}) {
+    for (const OperationCase& k : cases) {
+      const std::string folder = NewFolder();
+      TFakeDesk desk;
+      desk.settings.PurgeAfterOpBox = purge;
+      desk.settings.AlwaysCBBox = false;
+      desk.desktop = folder;
+      desk.documents = folder;
+      desk.dialogPath = folder + "chosen";
+      TCaptureOutput output(desk);
+      output.TakeCapture(SmallCapture());
+      ASSERT_TRUE(output.CaptureExists());
+      switch (k.op) {
+        case Op::ToDesktop: output.ToDesktopBtnClick(); break;
+        case Op::ToDesktopFails:
+          desk.desktop = folder + "missing/";
+          output.ToDesktopBtnClick();
+          break;
+        case Op::SaveAs: output.SaveAsBtnClick(); break;
+        case Op::SaveAsCancelled:
+          desk.dialogConfirms = false;
+          output.SaveAsBtnClick();
+          break;
+        case Op::SaveAsFails:
+          desk.dialogPath = folder + "missing/chosen";
+          output.SaveAsBtnClick();
+          break;
+        case Op::Edit: output.EditBtnClick(); break;
+        case Op::EditFails:
+          desk.documents = folder + "missing";
+          output.EditBtnClick();
+          break;
+        case Op::Print: output.PrintBtnClick(); break;
+        case Op::Clipboard: output.ToClipboardBtnClick(); break;
+        case Op::Discard: output.DiscardBtnClick(); break;
+      }
+      const bool kept = k.op != Op::Discard && (!purge || k.keptWithPurge);
+      EXPECT_EQ(output.CaptureExists(), kept) << k.name << (purge ? " (purge)" : "");
+      EXPECT_EQ(desk.errors.size(), k.errors) << k.name;
+      for (const std::string& e : desk.errors) EXPECT_EQ(e, kSaveErrorText) << k.name;
+      EXPECT_EQ(desk.windowCloses, purge && !k.keptWithPurge ? 1 : 0) << k.name;
+      if (!kept) {
+        EXPECT_EQ(desk.hint, kTrayHintEmpty) << k.name;
+        EXPECT_FALSE(desk.thumbnail) << k.name;
+      }
+    }
+  }
+}
+
+TEST_F(CaptureOutput, ToDesktopNamesFilesAfterTheTitle) {
+  const std::string desktop = NewFolder();
+  TFakeDesk desk;
+  desk.desktop = desktop;
+  desk.settings.PurgeAfterOpBox = false;
+  desk.title = u"My: window?";
+  TCaptureOutput output(desk);
+  output.TakeCapture(SmallCapture());
+  output.ToDesktopBtnClick();
+  output.ToDesktopBtnClick();
+  EXPECT_EQ(FilesIn(desktop), (std::vector<std::string>{"My window.jpg", "My window_2.jpg"}));
+  EXPECT_EQ(desk.recent, (std::vector<std::string>{desktop + "My window.jpg", desktop + "My window_2.jpg"}));
+  const TDecoded d = ReadJpeg([&] {
+    std::ifstream in(desktop + "My window.jpg", std::ios::binary);
+    return std::string(std::istreambuf_iterator<char>(in), {});
+  }());
+  EXPECT_EQ(d.width, 40);
+  EXPECT_EQ(d.height, 30);
+}
+
+TEST_F(CaptureOutput, NoDesktopFolderIsReportedAndKeepsTheCapture) {
+  TFakeDesk desk;
+  desk.desktop = "";
+  TCaptureOutput output(desk);
+  output.TakeCapture(SmallCapture());
+  output.ToDesktopBtnClick();
+  EXPECT_EQ(desk.errors, (std::vector<std::string>{kNoDesktopText}));
+  EXPECT_TRUE(output.CaptureExists());
+}
+
+struct SaveAsCase {
+  const char* name;
+  std::string chosen;
+  int filter;
+  std::string written;
+};
+
+TEST_F(CaptureOutput, SaveAsKeepsAcceptedExtensionsAndProposesTheTitle) {
+  const SaveAsCase cases[] = {
+      {"jpeg kept", "shot.jpeg", 2, "shot.jpeg"},
+      {"png as jpg", "shot.png", 2, "shot.png.jpg"},
+      {"bmp appended", "shot", 3, "shot.bmp"},
+      {"png", "shot.PNG", 1, "shot.PNG"},
+  };
+  for (const SaveAsCase& k : cases) {
+    const std::string folder = NewFolder();
+    TFakeDesk desk;
+    desk.settings.FormatSel = 2;
+    desk.settings.PurgeAfterOpBox = false;
+    desk.title = u"a/b:c*d?";
+    desk.dialogPath = folder + k.chosen;
+    desk.dialogFilter = k.filter;
+    TCaptureOutput output(desk);
+    output.TakeCapture(SmallCapture());
+    output.SaveAsBtnClick();
+    EXPECT_EQ(desk.dialogFilterAsked, 3) << k.name;
+    EXPECT_EQ(desk.dialogNameProposed, "abcd") << k.name;
+    EXPECT_EQ(FilesIn(folder), std::vector<std::string>{k.written}) << k.name;
+  }
+}
+
+// Runs Body in a child process and returns its exit code; the child may change its
+// limits and identity without touching the test process.
+template <typename Body>
+int InChild(const Body& body) {
+  const pid_t pid = ::fork();
+  if (pid == 0) ::_exit(body());
+  int status = 0;
+  ::waitpid(pid, &status, 0);
+  return WIFEXITED(status) ? WEXITSTATUS(status) : 100;
+}
+
+// 0 when the save failed with the message, left no file and kept the capture as the
+// after-operation table says (To desktop discards with "Discard capture after operation").
+int SaveFailsCleanly(TFakeDesk& desk, const std::string& folder, const std::string& sub) {
+  TCaptureOutput output(desk);
+  output.TakeCapture(SmallCapture());
+  output.ToDesktopBtnClick();
+  if (desk.errors != std::vector<std::string>{kSaveErrorText}) return 1;
+  if (!FilesIn(folder + sub).empty()) return 2;
+  if (output.CaptureExists() != !desk.settings.PurgeAfterOpBox) return 3;
+  return 0;
+}
+
+TEST_F(CaptureOutput, FullFileSystemLeavesNoPartialFile) {
+  const std::string folder = NewFolder();
+  TFakeDesk desk;
+  desk.desktop = folder;
+  desk.settings.FormatSel = 2;  // a BMP of 40 x 30 is larger than the limit
+  const int code = InChild([&] {
+    std::signal(SIGXFSZ, SIG_IGN);
+    const rlimit limit{1000, 1000};
+    ::setrlimit(RLIMIT_FSIZE, &limit);
+    return SaveFailsCleanly(desk, folder, "");
+  });
+  EXPECT_EQ(code, 0);
+  EXPECT_TRUE(FilesIn(folder).empty());
+}
+
+TEST_F(CaptureOutput, ReadOnlyDesktopIsReported) {
+  for (bool purge : {true, false}) {
+    const std::string folder = NewFolder();
+    fs::create_directory(folder + "Desktop");
+    fs::permissions(folder + "Desktop", fs::perms::owner_read | fs::perms::owner_exec | fs::perms::group_read |
+                                                   fs::perms::group_exec | fs::perms::others_read |
+                                                   fs::perms::others_exec);
+    ::chmod(folder.c_str(), 0755);
+    TFakeDesk desk;
+    desk.desktop = folder + "Desktop/";
+    desk.settings.PurgeAfterOpBox = purge;
+    const int code = InChild([&] {
+      // The superuser may write anywhere; the check needs an ordinary user.
+      if (::geteuid() == 0 && ::setuid(65534) != 0) return 50;
+      return SaveFailsCleanly(desk, folder, "Desktop");
+    });
+    EXPECT_EQ(code, 0) << "purge " << purge;
+  }
+}
+
+TEST_F(CaptureOutput, MissingDocumentsFolderFailsTheWorkFile) {
+  const std::string folder = NewFolder();
+  TFakeDesk desk;
+  desk.documents = folder + "Documents";
+  desk.settings.PurgeAfterOpBox = false;
+  TCaptureOutput output(desk);
+  output.TakeCapture(SmallCapture());
+  output.EditBtnClick();
+  EXPECT_EQ(desk.errors, std::vector<std::string>{kSaveErrorText});
+  EXPECT_TRUE(desk.opened.empty());
+  EXPECT_TRUE(FilesIn(folder).empty());
+  EXPECT_TRUE(output.CaptureExists());
+}
+
+TEST_F(CaptureOutput, EditAndPrintOpenTheirWorkFiles) {
+  const std::string folder = NewFolder();
+  TFakeDesk desk;
+  desk.documents = folder;
+  desk.settings.PurgeAfterOpBox = false;
+  desk.settings.EditFormatSel = 1;
+  desk.settings.FormatSel = 0;
+  TCaptureOutput output(desk);
+  output.TakeCapture(SmallCapture());
+  output.EditBtnClick();
+  output.PrintBtnClick();
+  const std::string work = folder + "My Screen Captures/";
+  EXPECT_EQ(desk.opened, (std::vector<std::string>{"edit " + work + "Window title.jpg", "print " + work + "Window title.bmp"}));
+}
+
+TEST_F(CaptureOutput, NothingToDoWithoutACapture) {
+  const std::string folder = NewFolder();
+  TFakeDesk desk;
+  desk.desktop = folder;
+  desk.settings.PurgeAfterOpBox = false;
+  TCaptureOutput output(desk);
+  EXPECT_EQ(output.SaveCapture(folder + "x", 0), "");
+  output.SaveAsBtnClick();
+  output.CopyToClipboard();
+  EXPECT_EQ(desk.dialogRuns, 0);
+  EXPECT_EQ(desk.clipboardCopies, 0);
+  EXPECT_TRUE(desk.errors.empty());
+  output.TakeCapture(SmallCapture());
+  // An unknown format writes nothing and says nothing.
+  EXPECT_EQ(output.SaveCapture(folder + "x", 3), "");
+  EXPECT_TRUE(desk.errors.empty());
+  EXPECT_TRUE(FilesIn(folder).empty());
+}
+
+}  // namespace
+}  // namespace capyra

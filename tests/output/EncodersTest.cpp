@@ -1,0 +1,230 @@
+#include <gtest/gtest.h>
+
+#include <cmath>
+#include <cstring>
+
+#include "gfx/files/PackedDIB.h"
+#include "gfx/files/Streams.h"
+#include "gfx/kernels/RowBands.h"
+#include "gfx/ops/PixelOps.h"
+#include "output/CaptureFile.h"
+#include "output/ClipboardPicture.h"
+#include "output/ExportFormats.h"
+#include "output/JpegEncoder.h"
+#include "output/PngEncoder.h"
+#include "tests/output/OutputTestSupport.h"
+
+namespace capyra {
+namespace {
+
+using namespace testing_support;
+
+struct PngCase {
+  const char* name;
+  int32_t w, h, bits;
+  bool noise;
+  int level;
+};
+
+TEST(PngEncoder, FilesReadBackToTheSamePixels) {
+  // Sizes cover one-pixel pictures, rows shorter than a pixel's filter reach, the strategy
+  // trial (64 rows and more) and the deflate split (more than a megabyte of rows).
+  const PngCase cases[] = {
+      {"one pixel", 1, 1, 24, false, kPngFileLevel},
+      {"one column", 1, 90, 32, true, kPngFileLevel},
+      {"screen", 301, 130, 24, false, kPngFileLevel},
+      {"photo", 301, 130, 32, true, kPngFileLevel},
+      {"quick", 200, 70, 24, true, kPngQuickLevel},
+      {"large screen", 1100, 420, 24, false, kPngFileLevel},
+      {"large photo", 1100, 420, 32, true, kPngFileLevel},
+  };
+  for (const PngCase& k : cases) {
+    TDIB b(k.w, k.h, k.bits);
+    FillPicture(b, k.noise);
+    std::string file;
+    ASSERT_TRUE(EncodePng(b, TPngAlpha::None, k.level, file)) << k.name;
+    const TDecoded d = ReadPng(file);
+    ASSERT_TRUE(d.ok) << k.name;
+    EXPECT_EQ(d.channels, 3) << k.name;
+    int bad = -1;
+    EXPECT_TRUE(SameColours(d, b, &bad)) << k.name << " first difference at pixel " << bad;
+  }
+}
+
+TEST(PngEncoder, SplitDeflateOnTwoThreadsReadsBack) {
+  // The second half runs on the helper only when work is shared at all.
+  const int64_t saved = RowBandThreshold();
+  SetRowBandThreshold(1);
+  TDIB b(1500, 400, 24);
+  FillPicture(b, true, 99);
+  std::string file;
+  const bool encoded = EncodePng(b, TPngAlpha::None, kPngFileLevel, file);
+  SetRowBandThreshold(saved);
+  ASSERT_TRUE(encoded);
+  EXPECT_TRUE(SameColours(ReadPng(file), b));
+}
+
+struct AlphaCase {
+  uint32_t stored;  // 0xAARRGGBB, premultiplied
+  uint8_t r, g, b, a;
+};
+
+TEST(PngEncoder, TransparentPixelsAreUnpremultiplied) {
+  const AlphaCase cases[] = {
+      {0x80404040u, 127, 127, 127, 128},
+      {0x00000000u, 0, 0, 0, 0},
+      {0xFF102030u, 0x10, 0x20, 0x30, 255},
+      {0x64C80A0Au, 255, 25, 25, 100},  // colour above alpha is clamped
+      {0x01010101u, 255, 255, 255, 1},
+      {0x00050607u, 5, 6, 7, 0},  // transparent keeps what is stored
+  };
+  TDIB b(static_cast<int32_t>(std::size(cases)), 1, 32);
+  for (size_t i = 0; i < std::size(cases); ++i) b.SetPixel(static_cast<int32_t>(i), 0, cases[i].stored);
+  std::string file;
+  ASSERT_TRUE(EncodePng(b, TPngAlpha::Unpremultiplied, kPngFileLevel, file));
+  const TDecoded d = ReadPng(file);
+  ASSERT_TRUE(d.ok);
+  ASSERT_EQ(d.channels, 4);
+  for (size_t i = 0; i < std::size(cases); ++i) {
+    const uint8_t* p = d.pixels.data() + i * 4;
+    EXPECT_EQ(p[0], cases[i].r) << i;
+    EXPECT_EQ(p[1], cases[i].g) << i;
+    EXPECT_EQ(p[2], cases[i].b) << i;
+    EXPECT_EQ(p[3], cases[i].a) << i;
+  }
+}
+
+TEST(PngEncoder, RefusesWhatItCannotWrite) {
+  std::string file = "kept";
+  TDIB empty;
+  EXPECT_FALSE(EncodePng(empty, TPngAlpha::None, kPngFileLevel, file));
+  TDIB b8(4, 4, 8);
+  EXPECT_FALSE(EncodePng(b8, TPngAlpha::None, kPngFileLevel, file));
+  TDIB b24(4, 4, 24);
+  EXPECT_FALSE(EncodePng(b24, TPngAlpha::Unpremultiplied, kPngFileLevel, file));
+  EXPECT_EQ(file, "kept");
+}
+
+TEST(JpegEncoder, QualityFollowsTheSettingClampedToTenToHundred) {
+  TDIB b(64, 48, 24);
+  FillPicture(b, true);
+  const int cases[][2] = {{10, 10}, {20, 20}, {55, 55}, {90, 90}, {100, 100}, {5, 10}, {0, 10}, {150, 100}};
+  for (const auto& k : cases) {
+    std::string file;
+    ASSERT_TRUE(EncodeJpeg(b, k[0], file));
+    const TDecoded d = ReadJpeg(file);
+    ASSERT_TRUE(d.ok);
+    EXPECT_TRUE(d.progressive);
+    EXPECT_EQ(d.lumaTable, LibjpegLumaTable(k[1])) << "quality " << k[0];
+  }
+}
+
+TEST(JpegEncoder, PixelsStayCloseToTheSource) {
+  for (int bits : {24, 32}) {
+    TDIB b(120, 80, bits);
+    FillPicture(b, false);
+    std::string file;
+    ASSERT_TRUE(EncodeJpeg(b, 95, file));
+    const TDecoded d = ReadJpeg(file);
+    ASSERT_TRUE(d.ok);
+    ASSERT_EQ(d.width, 120);
+    ASSERT_EQ(d.height, 80);
+    double error = 0;
+    for (int y = 0; y < 80; ++y)
+      for (int x = 0; x < 120; ++x)
+        for (int c = 0; c < 3; ++c)
+          error += std::abs(d.pixels[(y * 120 + x) * 3 + c] - b.ScanLine(y)[x * b.PixelSize() + 2 - c]);
+    EXPECT_LT(error / (120 * 80 * 3), 3.0) << bits;
+  }
+}
+
+TEST(CaptureFile, BmpIsTheFlatPictureTopDown) {
+  TDIB capture(30, 20, 32), flat(30, 20, 24);
+  FillPicture(capture, true);
+  FillPicture(flat, true, 3);
+  std::string file;
+  ASSERT_TRUE(EncodeCapture(capture, flat, kFormatBmp, TExportOptions{}, u"", file));
+  ASSERT_GE(file.size(), 54u);
+  int32_t height = 0;
+  uint16_t bits = 0;
+  std::memcpy(&height, file.data() + 22, 4);
+  std::memcpy(&bits, file.data() + 28, 2);
+  EXPECT_EQ(file.substr(0, 2), "BM");
+  EXPECT_EQ(height, -20);
+  EXPECT_EQ(bits, 24);
+  TMemoryStream stream(std::vector<uint8_t>(file.begin(), file.end()));
+  TDIB back;
+  LoadFromStream(back, stream);
+  ASSERT_EQ(back.BitCount(), 24);
+  for (int32_t y = 0; y < 20; ++y) EXPECT_EQ(std::memcmp(back.ScanLine(y), flat.ScanLine(y), 90), 0) << y;
+}
+
+TEST(CaptureFile, EachFormatTakesItsSourcePicture) {
+  TDIB capture(40, 30, 32), flat(40, 30, 24);
+  FillPicture(capture, false);
+  FillPicture(flat, true, 5);
+  TExportOptions opaque;
+  opaque.TransparentPng = false;
+  std::string png, pngAlpha, jpg, none = "x";
+  ASSERT_TRUE(EncodeCapture(capture, flat, kFormatPng, opaque, u"", png));
+  ASSERT_TRUE(EncodeCapture(capture, flat, kFormatPng, TExportOptions{}, u"", pngAlpha));
+  ASSERT_TRUE(EncodeCapture(capture, flat, kFormatJpg, TExportOptions{}, u"", jpg));
+  EXPECT_FALSE(EncodeCapture(capture, flat, 3, TExportOptions{}, u"", none));
+  EXPECT_EQ(none, "x");
+  EXPECT_EQ(ReadPng(png).channels, 3);
+  EXPECT_TRUE(SameColours(ReadPng(png), capture));
+  EXPECT_EQ(ReadPng(pngAlpha).channels, 4);
+  EXPECT_TRUE(SameColours(ReadPng(pngAlpha), capture));
+  EXPECT_EQ(ReadJpeg(jpg).width, 40);
+}
+
+TEST(CaptureFile, CommentIsStampedOnEveryFormat) {
+  TDIB capture(300, 120, 32), flat(300, 120, 24);
+  FillRect(capture, capture.BoundsRect(), 0xFF88AA55u, 256);
+  FillRect(flat, flat.BoundsRect(), 0xFF88AA55u, 256);
+  for (int format : {kFormatPng, kFormatJpg, kFormatBmp}) {
+    std::string file;
+    ASSERT_TRUE(EncodeCapture(capture, flat, format, TExportOptions{}, u"Note", file)) << format;
+    TDecoded d;
+    if (format == kFormatPng) {
+      d = ReadPng(file);
+    } else if (format == kFormatJpg) {
+      d = ReadJpeg(file);
+    } else {
+      TMemoryStream stream(std::vector<uint8_t>(file.begin(), file.end()));
+      TDIB back;
+      LoadFromStream(back, stream);
+      d.ok = true, d.width = back.Width(), d.height = back.Height(), d.channels = 3;
+      for (int32_t y = 0; y < back.Height(); ++y)
+        for (int32_t x = 0; x < back.Width(); ++x)
+          for (int c = 2; c >= 0; --c) d.pixels.push_back(back.ScanLine(y)[x * 3 + c]);
+    }
+    ASSERT_TRUE(d.ok) << format;
+    int white = 0;
+    for (int y = 70; y < 110; ++y)
+      for (int x = 0; x < 150; ++x) {
+        const uint8_t* p = d.pixels.data() + (static_cast<size_t>(y) * d.width + x) * d.channels;
+        white += p[0] > 240 && p[1] > 240 && p[2] > 240;
+      }
+    EXPECT_GT(white, 20) << "format " << format;
+  }
+}
+
+TEST(ClipboardPicture, PngAndBmpHoldTheFlatPicture) {
+  TDIB flat(70, 40, 24);
+  FillPicture(flat, true);
+  TClipboardPicture picture;
+  ASSERT_TRUE(EncodeClipboardPicture(flat, picture));
+  EXPECT_TRUE(SameColours(ReadPng(picture.Png), flat));
+  TMemoryStream stream(std::vector<uint8_t>(picture.Bmp.begin(), picture.Bmp.end()));
+  TDIB back;
+  LoadFromStream(back, stream);
+  ASSERT_EQ(back.Width(), 70);
+  for (int32_t y = 0; y < 40; ++y) EXPECT_EQ(std::memcmp(back.ScanLine(y), flat.ScanLine(y), 210), 0) << y;
+  TDIB empty;
+  EXPECT_FALSE(EncodeClipboardPicture(empty, picture));
+  EXPECT_TRUE(picture.Png.empty() && picture.Bmp.empty());
+}
+
+}  // namespace
+}  // namespace capyra
