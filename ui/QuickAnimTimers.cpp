@@ -280,7 +280,7 @@ void TSharedAnimTimer::Tick() {
   } else {
     // Marked before posting, so that a quick dispatch cannot clear it ahead of us.
     posted_.store(true);
-    host_.PostTick(skippedCount_.exchange(0));
+    host_.PostTick(*this, skippedCount_.exchange(0));
   }
   std::lock_guard<std::mutex> l(lock_);
   for (size_t i = threadSubscribers_.size(); i-- > 0;) threadSubscribers_[i].Proc(threadSubscribers_[i].Owner);

@@ -27,12 +27,14 @@ struct TDisplayTiming {
 // frame length (0 without one).
 int32_t MeasureFramePeriod(int32_t extra, const TDisplayTiming& timing, int32_t& basePeriod);
 
+class TSharedAnimTimer;
+
 // What the timer needs from the desktop. PostTick is called on the timer thread; the tick
-// must come back on the main thread as TSharedAnimTimer::Dispatch(skipped).
+// must come back on the main thread as Timer.Dispatch(skipped).
 class TAnimTimerHost {
  public:
   virtual ~TAnimTimerHost() = default;
-  virtual void PostTick(int32_t skipped) = 0;
+  virtual void PostTick(TSharedAnimTimer& timer, int32_t skipped) = 0;
   // Main thread: drops ticks posted but not yet dispatched.
   virtual void RemovePendingTicks() = 0;
   virtual TDisplayTiming ReadTiming() = 0;

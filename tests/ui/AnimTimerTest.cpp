@@ -71,7 +71,7 @@ class TFakePacer : public TFramePacer {
 // Posted ticks land in a queue the test dispatches by hand, like a busy main thread.
 class TFakeHost : public TAnimTimerHost {
  public:
-  void PostTick(int32_t skipped) override {
+  void PostTick(TSharedAnimTimer&, int32_t skipped) override {
     std::lock_guard<std::mutex> l(m);
     queue.push_back(skipped);
   }
