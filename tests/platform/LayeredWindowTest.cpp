@@ -1,0 +1,255 @@
+// Layered forms on a real X server: run by tests/e2e/layered_window.sh under Xvfb, once
+// with a compositing manager and once without. Skipped without an X display.
+#include <gtest/gtest.h>
+#include <sys/resource.h>
+#include <xcb/xcb.h>
+
+#include <QApplication>
+#include <QElapsedTimer>
+#include <QMouseEvent>
+#include <QEventLoop>
+#include <QProcess>
+#include <QTimer>
+#include <QWidget>
+#include <QWindow>
+#include <cstdlib>
+#include <cstring>
+#include <functional>
+#include <string>
+#include <memory>
+
+#include "gfx/ops/PixelOps.h"
+#include "platform/QtAnimTimerHost.h"
+#include "platform/QtLayeredWindow.h"
+#include "platform/XConnection.h"
+#include "ui/AnimClock.h"
+
+namespace capyra {
+namespace {
+
+constexpr uint32_t kRed = 0xFFFF0000, kBlue = 0xFF0000FF;
+
+// An opaque red window under the forms, counting the clicks it receives.
+class TBackdrop : public QWidget {
+ public:
+  TBackdrop() : QWidget(nullptr, Qt::FramelessWindowHint | Qt::X11BypassWindowManagerHint) {
+    setGeometry(0, 0, 400, 300);
+    QPalette p;
+    p.setColor(QPalette::Window, QColor(255, 0, 0));
+    setPalette(p);
+    setAutoFillBackground(true);
+  }
+  int presses = 0;
+
+ protected:
+  void mousePressEvent(QMouseEvent*) override { ++presses; }
+};
+
+// Runs the event loop (sleeping, not spinning) until Done or the time runs out.
+bool WaitUntil(const std::function<bool()>& done, int ms) {
+  QElapsedTimer t;
+  t.start();
+  while (!done()) {
+    if (t.elapsed() > ms) return false;
+    QEventLoop loop;
+    QTimer::singleShot(10, &loop, &QEventLoop::quit);
+    loop.exec();
+  }
+  return true;
+}
+
+void Settle(int ms) {
+  QEventLoop loop;
+  QTimer::singleShot(ms, &loop, &QEventLoop::quit);
+  loop.exec();
+}
+
+// The screen's pixel at (x, y) as 0x00RRGGBB.
+uint32_t ScreenPixel(int x, int y) {
+  xcb_connection_t* c = QtXcbConnection();
+  SyncWithServer(c);
+  auto* r = xcb_get_image_reply(c, xcb_get_image(c, XCB_IMAGE_FORMAT_Z_PIXMAP, QtRootWindow(), x, y, 1, 1, ~0u),
+                                nullptr);
+  if (!r) return 0xDEADBEEF;
+  uint32_t v = 0;
+  if (xcb_get_image_data_length(r) >= 4) std::memcpy(&v, xcb_get_image_data(r), 4);
+  std::free(r);
+  return v & 0xFFFFFF;
+}
+
+void ExpectColorNear(uint32_t got, uint32_t want, int tolerance) {
+  for (int shift : {0, 8, 16}) {
+    const int g = (got >> shift) & 0xFF, w = (want >> shift) & 0xFF;
+    EXPECT_NEAR(g, w, tolerance) << std::hex << "got " << got << " want " << want;
+  }
+}
+
+bool PropertyHasAtom(xcb_window_t w, const char* property, const char* atom) {
+  xcb_connection_t* c = QtXcbConnection();
+  auto* r = xcb_get_property_reply(
+      c, xcb_get_property(c, 0, w, InternAtom(c, property), XCB_ATOM_ATOM, 0, 64), nullptr);
+  if (!r) return false;
+  const xcb_atom_t want = InternAtom(c, atom);
+  const auto* atoms = static_cast<const xcb_atom_t*>(xcb_get_property_value(r));
+  bool found = false;
+  for (int i = 0; i < xcb_get_property_value_length(r) / 4; ++i) found |= atoms[i] == want;
+  std::free(r);
+  return found;
+}
+
+class LayeredWindow : public ::testing::Test {
+ protected:
+  static void SetUpTestSuite() {
+    if (!std::getenv("DISPLAY")) return;
+    qputenv("QT_QPA_PLATFORM", "xcb");
+    static int argc = 1;
+    static char name[] = "capyra_tests_platform";
+    static char* argv[] = {name, nullptr};
+    if (!qApp) new QApplication(argc, argv);
+  }
+  void SetUp() override {
+    if (!qApp || QGuiApplication::platformName() != "xcb" || !QtXcbConnection()) GTEST_SKIP() << "no X display";
+    DesktopWorkArea = TRect{0, 0, 1024, 768};
+    backdrop = std::make_unique<TBackdrop>();
+    backdrop->show();
+    ASSERT_TRUE(WaitUntil([&] { return backdrop->windowHandle() && backdrop->windowHandle()->isExposed(); }, 3000));
+    Settle(200);
+    ASSERT_EQ(ScreenPixel(10, 10), 0xFF0000u);
+    // The script says whether it started a compositing manager; detection must agree.
+    if (const char* expect = std::getenv("CAPYRA_EXPECT_COMPOSITOR")) {
+      ASSERT_EQ(CompositorRunning(QtXcbConnection()), std::string(expect) == "1");
+    }
+  }
+  void TearDown() override { backdrop.reset(); }
+
+  // Form at (50, 50, 250, 150): left half opaque blue, right half blue at half strength,
+  // bottom 10 rows transparent.
+  static void PaintHalves(TLayeredForm&, TDIB& b) {
+    FillRect(b, TRect{0, 0, 100, 90}, kBlue, 256);
+    FillRect(b, TRect{100, 0, 200, 90}, 0x80000080, 256);
+  }
+
+  std::unique_ptr<TBackdrop> backdrop;
+};
+
+TEST_F(LayeredWindow, HalfTransparentAreaShowsTheDesktopBlendedNeverBlack) {
+  TLayeredForm form;
+  form.SetContentRect(TRect{50, 50, 250, 150}, false);
+  form.OnPaint = &PaintHalves;
+  TQtLayeredWindow window(form);
+  window.SetVisible(true);
+  form.UpdateNow();
+  ASSERT_TRUE(WaitUntil([&] { return window.windowHandle()->isExposed(); }, 3000));
+  Settle(400);  // a compositing manager draws on its own schedule
+  ExpectColorNear(ScreenPixel(100, 100), 0x0000FF, 2);
+  // Red under blue at half strength: red 255 * (1 - 128/255), blue 128.
+  ExpectColorNear(ScreenPixel(200, 100), 0x7F0080, 3);
+  EXPECT_EQ(ScreenPixel(150, 145), 0xFF0000u);  // the transparent rows show the desktop
+  EXPECT_EQ(ScreenPixel(300, 100), 0xFF0000u);
+
+  // Constant opacity on top of the per-pixel alpha.
+  form.AlphaScale = 128;  // 255 * 128 >> 8 = 127
+  form.UpdateNow();
+  Settle(400);
+  ExpectColorNear(ScreenPixel(100, 100), 0x80007F, 4);
+}
+
+TEST_F(LayeredWindow, NoTaskbarEntryNoFocusAndClicksThroughWhenNotHitTestable) {
+  TLayeredForm form;
+  form.SetContentRect(TRect{50, 50, 250, 150}, false);
+  form.OnPaint = &PaintHalves;
+  TQtLayeredWindow window(form);
+  window.SetVisible(true);
+  form.UpdateNow();
+  ASSERT_TRUE(WaitUntil([&] { return window.windowHandle()->isExposed(); }, 3000));
+  const auto id = static_cast<xcb_window_t>(window.winId());
+  EXPECT_TRUE(PropertyHasAtom(id, "_NET_WM_STATE", "_NET_WM_STATE_SKIP_TASKBAR"));
+  EXPECT_TRUE(PropertyHasAtom(id, "_NET_WM_WINDOW_TYPE", "_NET_WM_WINDOW_TYPE_UTILITY"));
+
+  // Hit-testable: the click lands on the form.
+  QProcess::execute("xdotool", {"mousemove", "100", "100", "click", "1"});
+  Settle(300);
+  EXPECT_EQ(backdrop->presses, 0);
+  EXPECT_NE(QGuiApplication::focusWindow(), window.windowHandle());
+
+  form.SetPaintFlags(form.PaintFlags() & ~pfSolid);
+  form.ApplyExStyle();
+  Settle(100);
+  QProcess::execute("xdotool", {"mousemove", "110", "100", "click", "1"});
+  EXPECT_TRUE(WaitUntil([&] { return backdrop->presses == 1; }, 3000));
+  EXPECT_NE(QGuiApplication::focusWindow(), window.windowHandle());
+}
+
+TEST_F(LayeredWindow, AnimatedHideClosesAndShowComesBack) {
+  TQtAnimTimerHost host;
+  StartAnimationClock(host);
+  TLayeredFormEx form;
+  form.SetContentRect(TRect{50, 50, 250, 150}, false);
+  form.OnPaint = &PaintHalves;
+  TQtLayeredWindow window(form);
+  window.SetVisible(true);
+  form.UpdateNow();
+  ASSERT_TRUE(WaitUntil([&] { return window.windowHandle()->isExposed(); }, 3000));
+  const int32_t before = window.PushCount();
+  QElapsedTimer t;
+  t.start();
+  form.SetVisible_Anim(false);
+  ASSERT_TRUE(WaitUntil([&] { return !window.isVisible(); }, 3000));
+  // 400 ms at the display's frame rate: the hide ran through many frames, in real time.
+  EXPECT_GE(t.elapsed(), 350);
+  EXPECT_GE(window.PushCount() - before, 5);
+  EXPECT_EQ(form.Progress, 1.0);
+  Settle(200);
+  EXPECT_EQ(ScreenPixel(100, 100), 0xFF0000u);
+
+  form.SetVisible_Anim(true);
+  EXPECT_TRUE(window.isVisible());
+  ASSERT_TRUE(WaitUntil([&] { return !form.Animating(); }, 3000));
+  EXPECT_EQ(form.Progress, 0.0);
+  Settle(400);
+  ExpectColorNear(ScreenPixel(100, 100), 0x0000FF, 2);
+  AnimClockAtExit();
+  SetSharedAnimTimerHost(nullptr);
+}
+
+// The frame clock ticks at the display's rate while someone listens, and the share of a
+// core it costs is reported (with one subscriber and with none).
+TEST_F(LayeredWindow, FrameClockTicksAtTheFrameRate) {
+  TQtAnimTimerHost host;
+  StartAnimationClock(host);
+  auto cpu = [] {
+    rusage u{};
+    getrusage(RUSAGE_SELF, &u);
+    return (u.ru_utime.tv_sec + u.ru_stime.tv_sec) * 1e3 + (u.ru_utime.tv_usec + u.ru_stime.tv_usec) / 1e3;
+  };
+  struct TCounter {
+    int ticks = 0, frames = 0;
+    static void Tick(void* o) {
+      auto* c = static_cast<TCounter*>(o);
+      ++c->ticks;
+      c->frames += AnimFrames();
+    }
+  } counter;
+  ASSERT_TRUE(AnimSubscribe(false, &TCounter::Tick, &counter));
+  const double c0 = cpu();
+  Settle(2000);
+  const double oneMs = cpu() - c0;
+  AnimUnsubscribe(&TCounter::Tick, &counter);
+  const double c1 = cpu();
+  Settle(2000);
+  const double noneMs = cpu() - c1;
+  // About 2000 / FramePeriod frames, skipped ones included.
+  EXPECT_NEAR(counter.frames, 2000.0 / FramePeriod, 2000.0 / FramePeriod * 0.25);
+  RecordProperty("frame_period_ms", FramePeriod);
+  RecordProperty("present_clock", host.HasFrameClock() ? 1 : 0);
+  RecordProperty("cpu_share_one_subscriber_percent", std::to_string(oneMs / 20.0));
+  RecordProperty("cpu_share_no_subscriber_percent", std::to_string(noneMs / 20.0));
+  std::printf("frame clock: period %d ms, Present %d, ticks %d, frames %d, cpu %.2f%% with one subscriber, "
+              "%.2f%% with none (whole test process)\n",
+              FramePeriod, host.HasFrameClock() ? 1 : 0, counter.ticks, counter.frames, oneMs / 20.0, noneMs / 20.0);
+  AnimClockAtExit();
+  SetSharedAnimTimerHost(nullptr);
+}
+
+}  // namespace
+}  // namespace capyra
