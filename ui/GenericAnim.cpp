@@ -66,19 +66,25 @@ void RenderShowHideEffect(TDIB& buffer, int32_t style, double p, TPointF zoom) {
   const TShowHideGeometry g = ShowHideGeometry(style, p, w, h, zoom);
   if (style != 0) {
     const int32_t m = g.Margin, pw = w + 2 * m, ph = h + 2 * m;
-    // Lower half: the picture padded with transparent black; upper half: its blur.
-    TDIBmp* tmp = AcquireScratch(pw, 2 * ph, true);
-    CopyWithBorder(buffer, *tmp, m, ph + m, false, TRect{m, m, m, m}, d);
-    BoxFilterTo(*tmp, *tmp, 0, 0, kBorderConst, TPoint{g.Kernel, g.Kernel}, TRect{0, ph, pw, 2 * ph});
+    // The picture padded with transparent black, with room for the filter window around
+    // it, blurred in place: the blur of the padded picture is the inner pw x ph.
+    const int32_t before = (g.Kernel - 1) / 2, after = g.Kernel - 1 - before;
+    TDIBmp* padded = AcquireScratch(pw + g.Kernel - 1, ph + g.Kernel - 1, true);
+    CopyWithBorder(buffer, *padded, before + m, before + m, false,
+                   TRect{before + m, before + m, after + m, after + m}, d);
+    if (g.Kernel > 1)
+      BoxFilter(*padded, TRect{0, 0, pw + g.Kernel - 1, ph + g.Kernel - 1}, TPoint{g.Kernel, g.Kernel},
+                TPoint{before, before});
     FillOutside(buffer, g.Target, 0, 256);
-    const TRect blurred{0, 0, pw, ph};
+    const TRect blurred{before, before, before + pw, before + ph};
     if (style == 1 || style == 2) {
-      ResampleTo(*tmp, buffer, blurred, kInterpLinear, g.ShiftY, g.ShiftX, g.Scale, g.Scale, d);
+      ResampleTo(*padded, buffer, blurred, kInterpLinear, g.ShiftY, g.ShiftX, g.Scale, g.Scale, d);
     } else {
-      const TPointF srcQuad[4] = {{0, 0}, {double(pw), 0}, {double(pw), double(ph)}, {0, double(ph)}};
-      WarpQuad(*tmp, buffer, blurred, kInterpLinear, g.Quad, srcQuad, d);
+      const double l = before, t = before, r = before + pw, bt = before + ph;
+      const TPointF srcQuad[4] = {{l, t}, {r, t}, {r, bt}, {l, bt}};
+      WarpQuad(*padded, buffer, blurred, kInterpLinear, g.Quad, srcQuad, d);
     }
-    ReleaseScratch(tmp);
+    ReleaseScratch(padded);
   }
   if (g.Fade < 1) MultiplyRect(buffer, d, std::max(g.Fade, 0.0));
 }
