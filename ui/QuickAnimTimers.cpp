@@ -61,9 +61,11 @@ TSharedAnimTimer::~TSharedAnimTimer() { Stop(); }
 
 void TSharedAnimTimer::SetInterval(int32_t ms) {
   if (ms == interval_.load()) return;
+  // A thread that ran keeps running: thread-side subscribers may be waiting for it.
+  const bool hadThread = thread_.joinable();
   Stop();
   interval_.store(ms);
-  if (running_) Start();
+  if (running_ || hadThread) Start();
 }
 
 void TSharedAnimTimer::Release() {

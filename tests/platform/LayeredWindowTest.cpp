@@ -22,6 +22,8 @@
 #include "platform/QtAnimTimerHost.h"
 #include "platform/QtLayeredWindow.h"
 #include "platform/XConnection.h"
+#include "platform/XLightweightWindow.h"
+#include "ui/WaitAnimForm.h"
 #include "ui/AnimClock.h"
 
 namespace capyra {
@@ -247,6 +249,36 @@ TEST_F(LayeredWindow, FrameClockTicksAtTheFrameRate) {
   std::printf("frame clock: period %d ms, Present %d, ticks %d, frames %d, cpu %.2f%% with one subscriber, "
               "%.2f%% with none (whole test process)\n",
               FramePeriod, host.HasFrameClock() ? 1 : 0, counter.ticks, counter.frames, oneMs / 20.0, noneMs / 20.0);
+  AnimClockAtExit();
+  SetSharedAnimTimerHost(nullptr);
+}
+
+// The busy ring, built and shown by the test (the program never shows it): it runs on its
+// own thread and X connection, sits above the pointer and lets every click through.
+TEST_F(LayeredWindow, WaitAnimationRingFollowsThePointer) {
+  TQtAnimTimerHost host;
+  StartAnimationClock(host);
+  backdrop->activateWindow();  // the ring shows only while this program has the focus
+  ASSERT_TRUE(WaitUntil([&] { return QGuiApplication::focusWindow() == backdrop->windowHandle(); }, 3000));
+  QProcess::execute("xdotool", {"mousemove", "200", "200"});
+  auto* ring = new TWaitAnimForm();
+  ring->WindowFactory = [] { return MakeXLightweightWindow(); };
+  ring->MakeWindow();
+  ASSERT_TRUE(ring->OnItsOwnThread());
+  Settle(900);  // the fade-in takes half a second
+  // 33 x 33 at (200 - 8, 200 - 31): some pixels of the ring differ from the red backdrop.
+  int ringPixels = 0;
+  for (int y = 169; y < 202; y += 2)
+    for (int x = 192; x < 225; x += 2) ringPixels += ScreenPixel(x, y) != 0xFF0000u;
+  EXPECT_GT(ringPixels, 10) << "alpha " << ring->Alpha << " frames " << ring->FrameCount() << " at " << ring->Bounds().Left << "," << ring->Bounds().Top;
+  EXPECT_EQ(ScreenPixel(208, 185), 0xFF0000u);  // the middle of the ring shows the backdrop
+  // Clicks reach the window below it.
+  const int before = backdrop->presses;
+  QProcess::execute("xdotool", {"mousemove", "200", "175", "click", "1"});
+  EXPECT_TRUE(WaitUntil([&] { return backdrop->presses == before + 1; }, 3000));
+  ring->Release();  // no deferred free here: freed at once, its thread ends first
+  Settle(200);
+  EXPECT_EQ(ScreenPixel(200, 180), 0xFF0000u);
   AnimClockAtExit();
   SetSharedAnimTimerHost(nullptr);
 }

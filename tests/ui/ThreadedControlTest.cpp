@@ -4,6 +4,7 @@
 #include <thread>
 
 #include "tests/ui/FakeFrameClock.h"
+#include "ui/AnimClock.h"
 #include "ui/QuickDispMetrics.h"
 #include "ui/QuickTimers.h"
 #include "ui/WaitAnimForm.h"
@@ -120,6 +121,9 @@ TEST(WaitAnimForm, ThreadedFramesComeFromItsOwnThread) {
   TFakeHost host;
   SetSharedAnimTimerHost(&host);
   TWindowLog log;
+  // Start-up sets the frame period: the clock must keep running for thread-side listeners.
+  AnimClockEnsure();
+  AnimSetFramePeriod(16);
   auto* form = new TWaitAnimForm();
   form->WindowFactory = [&] { return std::make_unique<TFakeLightWindow>(log); };
   form->MakeWindow();
@@ -132,7 +136,8 @@ TEST(WaitAnimForm, ThreadedFramesComeFromItsOwnThread) {
   }
   EXPECT_EQ(log.offMainThread.load(), log.pushes.load());
   EXPECT_EQ(log.shows.load(), 1);
-  delete form;  // ends the thread, drops the timer
+  delete form;  // ends the thread, drops the timer's reference
+  AnimClockAtExit();
   SetSharedAnimTimerHost(nullptr);
 }
 
