@@ -70,8 +70,7 @@ void RenderShowHideEffect(TDIB& buffer, int32_t style, double p, TPointF zoom) {
     // it, blurred in place: the blur of the padded picture is the inner pw x ph.
     const int32_t before = (g.Kernel - 1) / 2, after = g.Kernel - 1 - before;
     TDIBmp* padded = AcquireScratch(pw + g.Kernel - 1, ph + g.Kernel - 1, true);
-    CopyWithBorder(buffer, *padded, before + m, before + m, false,
-                   TRect{before + m, before + m, after + m, after + m}, d);
+    CopyWithBorder(buffer, *padded, 0, 0, false, TRect{before + m, before + m, after + m, after + m}, d);
     if (g.Kernel > 1)
       BoxFilter(*padded, TRect{0, 0, pw + g.Kernel - 1, ph + g.Kernel - 1}, TPoint{g.Kernel, g.Kernel},
                 TPoint{before, before});

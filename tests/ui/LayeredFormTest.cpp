@@ -249,10 +249,11 @@ TEST(LayeredFormEx, EveryFrameOfTheEffectPushesTheWholeBuffer) {
   f.HandlePaint();
   ASSERT_FALSE(f.window.pushes.empty());
   EXPECT_EQ(f.window.pushes.back().Dirty, (TRect{0, 0, 60, 40}));
-  EXPECT_EQ(f.Buffer().GetPixel(0, 0), 0u);  // shrunk away from the corner
   const uint32_t mid = f.Buffer().GetPixel(30, 20);
   EXPECT_LT(mid >> 24, 0xFFu);  // faded
   EXPECT_GT(mid >> 24, 0u);
+  // Shrunk and blurred away from the corner.
+  EXPECT_LT(f.Buffer().GetPixel(0, 0) >> 24, (mid >> 24) / 4);
 }
 
 TEST(LayeredFormEx, WithoutAClockShowAndHideAreImmediate) {

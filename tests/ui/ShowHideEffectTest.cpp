@@ -96,6 +96,28 @@ TEST(ShowHideEffect, RendersClearedOutsideAndFadedInside) {
   }
 }
 
+// The shrink scales about the centre: a red | blue boundary in the middle stays there, for
+// every kernel size (odd and even) and for the tilts' vertical centre line.
+TEST(ShowHideEffect, PictureStaysCentred) {
+  for (int32_t style : {1, 2, 3, 4}) {
+    for (double p : {0.1, 0.3, 0.5}) {
+      SCOPED_TRACE(testing::Message() << "style " << style << " p " << p);
+      TDIBmp b(200, 100, 32);
+      FillRect(b, TRect{0, 0, 100, 100}, 0xFFFF0000, 256);
+      FillRect(b, TRect{100, 0, 200, 100}, 0xFF0000FF, 256);
+      RenderShowHideEffect(b, style, p, TPointF{});
+      const uint32_t left = b.GetPixel(98, 50), right = b.GetPixel(102, 50);
+      EXPECT_GT((left >> 16) & 0xFF, left & 0xFF);
+      EXPECT_GT(right & 0xFF, (right >> 16) & 0xFF);
+      // The picture's own edges come in by the same amount on both sides.
+      int32_t first = 0, last = 199;
+      while (first < 200 && (b.GetPixel(first, 50) >> 24) == 0) ++first;
+      while (last >= 0 && (b.GetPixel(last, 50) >> 24) == 0) --last;
+      EXPECT_NEAR(first, 199 - last, 1);
+    }
+  }
+}
+
 TEST(ShowHideEffect, NothingWhenShown) {
   TDIBmp b(50, 40, 32);
   FillRect(b, b.BoundsRect(), 0xFF336699, 256);
