@@ -16,6 +16,7 @@
 #include <cstring>
 #include <functional>
 #include <string>
+#include <vector>
 #include <memory>
 
 #include "gfx/ops/PixelOps.h"
@@ -281,6 +282,47 @@ TEST_F(LayeredWindow, WaitAnimationRingFollowsThePointer) {
   EXPECT_EQ(ScreenPixel(200, 180), 0xFF0000u);
   AnimClockAtExit();
   SetSharedAnimTimerHost(nullptr);
+}
+
+// A full 900 x 520 push reaches the screen; its cost is reported next to a memcpy of the
+// same bytes (a property of the X server as much as ours).
+TEST_F(LayeredWindow, FullPushReachesTheScreen) {
+  TLayeredForm form;
+  form.SetContentRect(TRect{20, 20, 920, 540}, false);
+  uint32_t color = 0xFF0000FF;
+  form.OnPaint = [&](TLayeredForm&, TDIB& b) { FillRect(b, TRect{0, 0, 900, 520}, color, 256); };
+  TQtLayeredWindow window(form);
+  window.SetVisible(true);
+  form.UpdateNow();
+  ASSERT_TRUE(WaitUntil([&] { return window.windowHandle()->isExposed(); }, 3000));
+  TLayeredPush push;
+  push.Position = TPoint{20, 20};
+  push.Size = TPoint{900, 520};
+  push.Buffer = &form.Buffer();
+  push.Dirty = TRect{0, 0, 900, 520};
+  constexpr int kRounds = 30;
+  QElapsedTimer t;
+  t.start();
+  for (int i = 0; i < kRounds; ++i) {
+    window.Push(push);
+    SyncWithServer(QtXcbConnection());
+  }
+  const double pushUs = t.nsecsElapsed() / 1e3 / kRounds;
+  std::vector<uint8_t> copy(static_cast<size_t>(form.Buffer().ImageSize()));
+  t.restart();
+  for (int i = 0; i < kRounds * 10; ++i) {
+    std::memcpy(copy.data(), form.Buffer().Bits(), copy.size());
+    asm volatile("" : : "r"(copy.data()) : "memory");
+  }
+  const double memcpyUs = t.nsecsElapsed() / 1e3 / (kRounds * 10);
+  std::printf("layer_push: %.0f us per full push, memcpy %.0f us, ratio %.1f\n", pushUs, memcpyUs, pushUs / memcpyUs);
+  RecordProperty("layer_push_us", std::to_string(pushUs));
+  RecordProperty("layer_push_memcpy_us", std::to_string(memcpyUs));
+  // The last push is what the screen shows.
+  color = 0xFF00FF00;
+  form.UpdateNow();
+  Settle(300);
+  ExpectColorNear(ScreenPixel(500, 300), 0x00FF00, 2);
 }
 
 }  // namespace
