@@ -13,6 +13,11 @@
 
 namespace capyra {
 
+namespace {
+// How long the windows under a form get to repaint before the desktop is grabbed again.
+constexpr int kRepaintGraceMs = 150;
+}  // namespace
+
 bool CompositorRunning(xcb_connection_t* c) {
   if (!c) return false;
   const xcb_atom_t cm = InternAtom(c, "_NET_WM_CM_S0");
@@ -114,11 +119,19 @@ void TQtLayeredWindow::Push(const TLayeredPush& p) {
     setWindowOpacity(p.ConstAlpha / 255.0);
   } else {
     if (desktop_.Empty()) {
-      // The window shows already: hide it for the moment of the grab.
-      hide();
-      SyncWithServer(QtXcbConnection());
-      GrabDesktop();
-      show();
+      // The compositor went away while the window shows: take it off the screen, give the
+      // windows beneath a moment to repaint, then grab them and show the form again.
+      if (!regrabPending_) {
+        regrabPending_ = true;
+        hide();
+        QTimer::singleShot(kRepaintGraceMs, this, [this] {
+          GrabDesktop();
+          regrabPending_ = false;
+          show();
+          form_.UpdateNow();
+        });
+      }
+      return;
     }
     ComposeOverDesktop(p);
     dirty = rect();

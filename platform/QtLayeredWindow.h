@@ -59,6 +59,7 @@ class TQtLayeredWindow : public QWidget, public TLayeredWindowHost {
   TPoint desktopOrigin_{};
   std::unique_ptr<TXScreenSource> screen_;
   bool paintQueued_ = false;
+  bool regrabPending_ = false;
   bool composited_ = true;
   bool masked_ = false;
   QElapsedTimer compositorChecked_;

@@ -325,5 +325,47 @@ TEST_F(LayeredWindow, FullPushReachesTheScreen) {
   ExpectColorNear(ScreenPixel(500, 300), 0x00FF00, 2);
 }
 
+// A compositing manager that starts or stops while a form is shown: the form follows it
+// at its next push and keeps looking right. Run in the session without one.
+TEST_F(LayeredWindow, FollowsTheCompositorStartingAndStopping) {
+  const char* expect = std::getenv("CAPYRA_EXPECT_COMPOSITOR");
+  if (!expect || std::string(expect) != "0") GTEST_SKIP() << "needs a session without a compositing manager";
+  TLayeredForm form;
+  form.SetContentRect(TRect{50, 50, 250, 150}, false);
+  form.OnPaint = &PaintHalves;
+  TQtLayeredWindow window(form);
+  window.SetVisible(true);
+  form.UpdateNow();
+  ASSERT_TRUE(WaitUntil([&] { return window.windowHandle()->isExposed(); }, 3000));
+  Settle(300);
+  ExpectColorNear(ScreenPixel(200, 100), 0x7F0080, 3);
+
+  QProcess compositor;
+  compositor.start("xcompmgr", {});
+  ASSERT_TRUE(compositor.waitForStarted(3000));
+  ASSERT_TRUE(WaitUntil([] { return CompositorRunning(QtXcbConnection()); }, 5000));
+  Settle(400);  // past the form's own check interval
+  form.UpdateNow();
+  Settle(400);
+  SCOPED_TRACE("compositor started");
+  EXPECT_TRUE(window.Composited());
+  ExpectColorNear(ScreenPixel(200, 100), 0x7F0080, 3);
+  EXPECT_EQ(ScreenPixel(150, 145), 0xFF0000u);
+
+  compositor.terminate();
+  ASSERT_TRUE(compositor.waitForFinished(3000));
+  ASSERT_TRUE(WaitUntil([] { return !CompositorRunning(QtXcbConnection()); }, 5000));
+  Settle(400);
+  form.UpdateNow();
+  // The form steps off the screen for a moment while the desktop beneath is grabbed.
+  ASSERT_TRUE(WaitUntil([&] { return window.isVisible(); }, 3000));
+  Settle(400);
+  SCOPED_TRACE("compositor stopped");
+  EXPECT_FALSE(window.Composited());
+  ExpectColorNear(ScreenPixel(200, 100), 0x7F0080, 3);
+  EXPECT_EQ(ScreenPixel(150, 145), 0xFF0000u);
+  ExpectColorNear(ScreenPixel(100, 100), 0x0000FF, 2);
+}
+
 }  // namespace
 }  // namespace capyra
