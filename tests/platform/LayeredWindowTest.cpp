@@ -21,6 +21,7 @@
 
 #include "gfx/ops/PixelOps.h"
 #include "platform/QtAnimTimerHost.h"
+#include "platform/QtDeferredFree.h"
 #include "platform/QtLayeredWindow.h"
 #include "platform/XConnection.h"
 #include "platform/XLightweightWindow.h"
@@ -277,8 +278,10 @@ TEST_F(LayeredWindow, WaitAnimationRingFollowsThePointer) {
   const int before = backdrop->presses;
   QProcess::execute("xdotool", {"mousemove", "200", "175", "click", "1"});
   EXPECT_TRUE(WaitUntil([&] { return backdrop->presses == before + 1; }, 3000));
-  ring->Release();  // no deferred free here: freed at once, its thread ends first
-  Settle(200);
+  ring->PostFree = &PostFreeToMainThread;
+  ring->Release();
+  ring->Release();  // a second release does nothing
+  Settle(300);  // the event loop frees it: its thread ends and its window goes
   EXPECT_EQ(ScreenPixel(200, 180), 0xFF0000u);
   AnimClockAtExit();
   SetSharedAnimTimerHost(nullptr);
