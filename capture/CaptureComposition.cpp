@@ -93,7 +93,7 @@ void BlurAndLighten(TDIB& source, TDIB& flat) {
   static constexpr uint16_t kWeights[4] = {96, 96, 96, 256};
   static constexpr uint16_t kOffsets[4] = {152 * 256, 152 * 256, 152 * 256, 0};
   const int32_t w = flat.Width();
-  ForRowBands(flat.Height(), w, [&](int32_t first, int32_t last) {
+  ForRowBands(flat.Height(), int64_t{flat.Height()} * w, [&](int32_t first, int32_t last) {
     for (int32_t y = first; y < last; ++y) {
       const auto* src = reinterpret_cast<const uint32_t*>(source.ScanLine(y + kBlurRadius)) + kBlurRadius;
       WeightRow(src, reinterpret_cast<uint32_t*>(flat.ScanLine(y)), w, kWeights, kOffsets);

@@ -42,7 +42,7 @@ std::unique_ptr<TDIB> MakeThumbnailImage(const TDIB& capture, TRect region, int3
   // The shadow: the reduced image's alpha alone, grown by the border and blurred.
   auto thumb = std::make_unique<TDIB>(w + 2 * kThumbShadowBorder, h + 2 * kThumbShadowBorder, 32);
   FillRect(*thumb, thumb->BoundsRect(), 0, 256);
-  ForRowBands(h, w, [&](int32_t first, int32_t last) {
+  ForRowBands(h, int64_t{h} * w, [&](int32_t first, int32_t last) {
     for (int32_t y = first; y < last; ++y) {
       const auto* src = reinterpret_cast<const uint32_t*>(reduced.ScanLine(y));
       auto* dst = reinterpret_cast<uint32_t*>(thumb->ScanLine(y + kThumbShadowBorder)) + kThumbShadowBorder;

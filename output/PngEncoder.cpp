@@ -17,6 +17,9 @@ namespace capyra {
 
 namespace {
 
+// The row scheduler's cost of deflating one byte: about as much as copying 32 pixels.
+constexpr int64_t kDeflateCostPerByte = 32;
+
 // IDAT data is split into chunks of this size, so no chunk length comes near 2^31.
 constexpr size_t kIdatChunk = 1u << 20;
 
@@ -185,11 +188,12 @@ TFilterStrategy ChooseStrategy(const TDIB& image, TPngAlpha alpha, int bpp, int 
           libdeflate_deflate_compress(c.get(), band.data(), band.size(), packed.data(), packed.size());
     }
   };
+  // The two trials run side by side where the row scheduler's helper is free.
   auto stage = [&](size_t from, size_t to) {
-    if (!TryShareHalves(2, [&](int32_t, int32_t, int32_t index) { trial(index, from, to); })) {
-      trial(0, from, to);
-      trial(1, from, to);
-    }
+    const int64_t cost = static_cast<int64_t>((to - from) * kBand * lineBytes) * kDeflateCostPerByte;
+    ForRowHalves(2, cost, [&](int32_t first, int32_t last, int32_t) {
+      for (int32_t index = first; index < last; ++index) trial(index, from, to);
+    });
   };
   const size_t first = std::max<size_t>(1, bands.size() / 4);
   stage(0, first);
@@ -262,8 +266,13 @@ bool DeflateZlib(const std::vector<uint8_t>& data, size_t splitAt, int level, st
     }
     done[static_cast<size_t>(index)] = true;
   };
-  const bool split = splitAt > 0 && splitAt < size &&
-                     TryShareHalves(2, [&](int32_t, int32_t, int32_t index) { part(index); });
+  const int64_t cost = static_cast<int64_t>(size) * kDeflateCostPerByte;
+  const bool split = splitAt > 0 && splitAt < size && RowSharingWanted(cost);
+  if (split) {
+    ForRowHalves(2, cost, [&](int32_t first, int32_t last, int32_t) {
+      for (int32_t index = first; index < last; ++index) part(index);
+    });
+  }
   out.clear();
   // One stream on this thread when the parts could not be made (helper busy, one core).
   if (!split || !done[0] || !done[1]) {
@@ -304,7 +313,7 @@ bool EncodePng(const TDIB& image, TPngAlpha alpha, int level, std::string& out) 
     // their long repetitions early.
     if (strategy == TFilterStrategy::NoFilter && level > 1) --level;
     std::vector<uint8_t> filtered(lineBytes * static_cast<size_t>(h));
-    ForRowBands(h, w * 4, [&](int32_t first, int32_t last) {
+    ForRowBands(h, int64_t{h} * w * 4, [&](int32_t first, int32_t last) {
       FilterRows(image, alpha, bpp, strategy, first, last, filtered.data() + lineBytes * static_cast<size_t>(first));
     });
     // The first part ends a little early: it is read once more to find its last block.

@@ -6,10 +6,10 @@
 #include <xcb/xcb.h>
 
 #include <functional>
+#include <memory>
 
 #include "capture/CatchHost.h"
-
-struct xcb_special_event;
+#include "platform/XPresentPacer.h"
 
 namespace capyra {
 
@@ -29,15 +29,13 @@ class TXCatchHost : public TCatchHost {
   void InvalidateAll() override;
   bool WaitFrame() override;
   void RaiseWorkerPriority() override;
-  bool HasFrameClock() const { return special_ != nullptr; }
+  bool HasFrameClock() const { return pacer_ && pacer_->HasFrameClock(); }
 
  private:
   xcb_connection_t* c_ = nullptr;
   xcb_window_t root_ = 0;
   xcb_window_t window_;
-  xcb_special_event* special_ = nullptr;
-  uint32_t eventId_ = 0;
-  uint32_t serial_ = 0;
+  std::unique_ptr<TXPresentPacer> pacer_;  // the frame clock shared with the animation timer
   TInvalidate invalidate_;
 };
 

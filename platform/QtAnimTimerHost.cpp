@@ -1,0 +1,72 @@
+#include "platform/QtAnimTimerHost.h"
+
+#include <QCoreApplication>
+#include <QGuiApplication>
+#include <QScreen>
+#include <cmath>
+#include <cstdlib>
+
+#include "ui/AnimClock.h"
+
+namespace capyra {
+
+namespace {
+class TTickEvent : public QEvent {
+ public:
+  TTickEvent(TSharedAnimTimer& timer, int32_t skipped)
+      : QEvent(TQtAnimTimerHost::kTickEvent), Timer(timer), Skipped(skipped) {}
+  TSharedAnimTimer& Timer;
+  int32_t Skipped;
+};
+}  // namespace
+
+TQtAnimTimerHost::TQtAnimTimerHost() {
+  c_ = xcb_connect(nullptr, nullptr);
+  if (xcb_connection_has_error(c_)) {
+    xcb_disconnect(c_);
+    c_ = nullptr;
+    return;
+  }
+  xcb_screen_iterator_t it = xcb_setup_roots_iterator(xcb_get_setup(c_));
+  if (it.rem) pacer_ = std::make_unique<TXPresentPacer>(c_, it.data->root);
+}
+
+TQtAnimTimerHost::~TQtAnimTimerHost() {
+  pacer_.reset();
+  if (c_) xcb_disconnect(c_);
+}
+
+void TQtAnimTimerHost::PostTick(TSharedAnimTimer& timer, int32_t skipped) {
+  QCoreApplication::postEvent(this, new TTickEvent(timer, skipped), Qt::HighEventPriority);
+}
+
+void TQtAnimTimerHost::RemovePendingTicks() { QCoreApplication::removePostedEvents(this, kTickEvent); }
+
+TDisplayTiming TQtAnimTimerHost::ReadTiming() {
+  TDisplayTiming t;
+  const QScreen* screen = QGuiApplication::primaryScreen();
+  const double hz = screen ? screen->refreshRate() : 0;
+  if (!(hz > 0)) return t;
+  t.ModeHz = static_cast<int32_t>(std::lround(hz));
+  if (HasFrameClock()) {
+    t.ClockNumerator = static_cast<uint32_t>(std::lround(hz * 1000));
+    t.ClockDenominator = 1000;
+  }
+  return t;
+}
+
+bool TQtAnimTimerHost::event(QEvent* e) {
+  if (e->type() != kTickEvent) return QObject::event(e);
+  auto* tick = static_cast<TTickEvent*>(e);
+  tick->Timer.Dispatch(tick->Skipped);
+  return true;
+}
+
+void StartAnimationClock(TQtAnimTimerHost& host) {
+  SetSharedAnimTimerHost(&host);
+  AnimClockEnsure();
+  int32_t base = 0;
+  AnimSetFramePeriod(std::abs(MeasureFramePeriod(0, host.ReadTiming(), base)));
+}
+
+}  // namespace capyra

@@ -1,0 +1,224 @@
+#include "platform/QtLayeredWindow.h"
+
+#include <QMouseEvent>
+#include <QPainter>
+#include <QRegion>
+#include <QTimer>
+#include <QWindow>
+#include <cstdlib>
+
+#include "gfx/ops/PixelOps.h"
+#include "platform/XConnection.h"
+#include "platform/XScreenSource.h"
+
+namespace capyra {
+
+namespace {
+// How long the windows under a form get to repaint before the desktop is grabbed again.
+constexpr int kRepaintGraceMs = 150;
+}  // namespace
+
+bool CompositorRunning(xcb_connection_t* c) {
+  if (!c) return false;
+  const xcb_atom_t cm = InternAtom(c, "_NET_WM_CM_S0");
+  if (!cm) return false;
+  auto* reply = xcb_get_selection_owner_reply(c, xcb_get_selection_owner(c, cm), nullptr);
+  if (!reply) return false;
+  const bool owned = reply->owner != XCB_NONE;
+  std::free(reply);
+  return owned;
+}
+
+TQtLayeredWindow::TQtLayeredWindow(TLayeredForm& form)
+    : QWidget(nullptr, Qt::Tool | Qt::FramelessWindowHint | Qt::WindowStaysOnTopHint |
+                           Qt::WindowDoesNotAcceptFocus | Qt::NoDropShadowWindowHint),
+      form_(form) {
+  setAttribute(Qt::WA_TranslucentBackground);
+  setAttribute(Qt::WA_NoSystemBackground);
+  setAttribute(Qt::WA_ShowWithoutActivating);
+  setFocusPolicy(Qt::NoFocus);
+  setMouseTracking(true);
+  const TRect& r = form_.ContentRect();
+  setGeometry(r.Left - form_.OuterMargins.Left, r.Top - form_.OuterMargins.Top, form_.Buffer().Width(),
+              form_.Buffer().Height());
+  winId();  // the window exists from now on
+  MarkSkipTaskbar();
+  if (xcb_connection_t* c = QtXcbConnection()) screen_ = std::make_unique<TXScreenSource>(c, QtRootWindow());
+  form_.SetHost(this);
+}
+
+TQtLayeredWindow::~TQtLayeredWindow() {
+  if (form_.Host() == this) form_.SetHost(nullptr);
+}
+
+void TQtLayeredWindow::MarkSkipTaskbar() {
+  xcb_connection_t* c = QtXcbConnection();
+  if (!c) return;
+  // Set on the unmapped window, where the window manager reads it at mapping time.
+  const xcb_atom_t state = InternAtom(c, "_NET_WM_STATE");
+  const xcb_atom_t atoms[2] = {InternAtom(c, "_NET_WM_STATE_SKIP_TASKBAR"), InternAtom(c, "_NET_WM_STATE_SKIP_PAGER")};
+  xcb_change_property(c, XCB_PROP_MODE_APPEND, static_cast<xcb_window_t>(winId()), state, XCB_ATOM_ATOM, 32, 2, atoms);
+  xcb_flush(c);
+}
+
+bool TQtLayeredWindow::Composited() {
+  if (!compositorChecked_.isValid() || compositorChecked_.elapsed() > 250) {
+    const bool now = CompositorRunning(QtXcbConnection());
+    if (now != composited_) desktop_.Clear();  // a new picture of the desktop when it stops
+    composited_ = now;
+    compositorChecked_.start();
+  }
+  return composited_;
+}
+
+void TQtLayeredWindow::SetVisible(bool v) {
+  if (v == isVisible()) return;
+  if (v) {
+    desktop_.Clear();
+    if (!Composited()) GrabDesktop();
+  }
+  setVisible(v);
+}
+
+void TQtLayeredWindow::GrabDesktop() {
+  // Taken while the window is not on the screen, so it shows only what lies beneath.
+  if (!screen_) return;
+  const TRect all = screen_->VirtualScreen();
+  if (all.IsEmpty()) return;
+  desktop_.CreateSize(all.Width(), all.Height(), 32, true);
+  if (!screen_->CopyScreen(all, desktop_, 0, 0)) {
+    desktop_.Clear();
+    return;
+  }
+  SetOpaque(desktop_, desktop_.BoundsRect());
+  desktopOrigin_ = TPoint{all.Left, all.Top};
+}
+
+void TQtLayeredWindow::RequestPaint() {
+  if (paintQueued_) return;
+  paintQueued_ = true;
+  QTimer::singleShot(0, this, [this] {
+    paintQueued_ = false;
+    form_.HandlePaint();
+  });
+}
+
+void TQtLayeredWindow::Push(const TLayeredPush& p) {
+  ++pushes_;
+  const QRect want(p.Position.X, p.Position.Y, p.Size.X, p.Size.Y);
+  if (geometry() != want) setGeometry(want);
+  const TDIB& b = *p.Buffer;
+  QRect dirty(p.Dirty.Left, p.Dirty.Top, p.Dirty.Width(), p.Dirty.Height());
+  if (Composited()) {
+    if (masked_) {
+      clearMask();
+      masked_ = false;
+    }
+    frame_ = QImage(b.Bits(), b.Width(), b.Height(), b.WidthBytes(),
+                    b.BitCount() == 32 ? QImage::Format_ARGB32_Premultiplied : QImage::Format_RGB888);
+    setWindowOpacity(p.ConstAlpha / 255.0);
+  } else {
+    if (desktop_.Empty()) {
+      // The compositor went away while the window shows: take it off the screen, give the
+      // windows beneath a moment to repaint, then grab them and show the form again.
+      if (!regrabPending_) {
+        regrabPending_ = true;
+        hide();
+        QTimer::singleShot(kRepaintGraceMs, this, [this] {
+          GrabDesktop();
+          regrabPending_ = false;
+          show();
+          form_.UpdateNow();
+        });
+      }
+      return;
+    }
+    ComposeOverDesktop(p);
+    dirty = rect();
+  }
+  repaint(dirty);
+}
+
+void TQtLayeredWindow::ComposeOverDesktop(const TLayeredPush& p) {
+  const TDIB& b = *p.Buffer;
+  if (composed_.Width() != b.Width() || composed_.Height() != b.Height())
+    composed_.CreateSize(b.Width(), b.Height(), 32, true);
+  FillRect(composed_, composed_.BoundsRect(), 0xFF000000, 256);
+  if (!desktop_.Empty()) {
+    const TRect from = Offset(TRect{0, 0, b.Width(), b.Height()}, p.Position.X - desktopOrigin_.X,
+                              p.Position.Y - desktopOrigin_.Y);
+    const TRect part = Intersect(from, desktop_.BoundsRect());
+    if (!part.IsEmpty())
+      CopyTo(desktop_, composed_, part.Left - from.Left, part.Top - from.Top, part);
+  }
+  const int32_t weight = p.ConstAlpha >= 255 ? 256 : p.ConstAlpha;
+  if (b.BitCount() == 32) {
+    BlendOver(b, composed_, 0, 0, weight, b.BoundsRect());
+  } else {
+    ComposeConst(b, composed_, 0, 0, std::min(p.ConstAlpha, 255), b.BoundsRect());
+  }
+  // The window covers only the pixels the form draws, so nothing else can look wrong.
+  QRegion shape;
+  if (b.BitCount() == 32 && p.ConstAlpha > 0) {
+    for (int32_t y = 0; y < b.Height(); ++y) {
+      const uint32_t* row = reinterpret_cast<const uint32_t*>(b.ScanLine(y));
+      int32_t x = 0;
+      while (x < b.Width()) {
+        while (x < b.Width() && (row[x] >> 24) == 0) ++x;
+        const int32_t start = x;
+        while (x < b.Width() && (row[x] >> 24) != 0) ++x;
+        if (x > start) shape += QRect(start, y, x - start, 1);
+      }
+    }
+  } else if (p.ConstAlpha > 0) {
+    shape = QRegion(0, 0, b.Width(), b.Height());
+  }
+  // An empty mask would show the whole window: keep one pixel, which shows the desktop.
+  if (shape.isEmpty()) shape = QRegion(0, 0, 1, 1);
+  setMask(shape);
+  masked_ = true;
+  frame_ = QImage(composed_.Bits(), composed_.Width(), composed_.Height(), composed_.WidthBytes(),
+                  QImage::Format_ARGB32_Premultiplied);
+}
+
+void TQtLayeredWindow::MoveOpaque(const TRect& r) { setGeometry(r.Left, r.Top, r.Width(), r.Height()); }
+
+void TQtLayeredWindow::DrawOpaque(const TDIB& b) {
+  ++pushes_;
+  frame_ = QImage(b.Bits(), b.Width(), b.Height(), b.WidthBytes(),
+                  b.BitCount() == 32 ? QImage::Format_RGB32 : QImage::Format_RGB888);
+  setWindowOpacity(1.0);
+  if (masked_) {
+    clearMask();
+    masked_ = false;
+  }
+  repaint();
+}
+
+void TQtLayeredWindow::ApplyStyle(const TWindowStyle& style) {
+  // Through the window handle: changing a visible widget's flags would hide it.
+  if (QWindow* w = windowHandle()) w->setFlag(Qt::WindowTransparentForInput, style.TransparentInput);
+}
+
+void TQtLayeredWindow::paintEvent(QPaintEvent* e) {
+  if (frame_.isNull()) return;
+  QPainter painter(this);
+  painter.setCompositionMode(QPainter::CompositionMode_Source);
+  const QRect r = e->rect() & frame_.rect();
+  painter.drawImage(r, frame_, r);
+}
+
+void TQtLayeredWindow::mousePressEvent(QMouseEvent* e) {
+  if (e->button() == Qt::LeftButton) form_.MouseDown(TPoint{e->position().toPoint().x(), e->position().toPoint().y()});
+}
+
+void TQtLayeredWindow::mouseMoveEvent(QMouseEvent* e) {
+  const QPoint p = e->position().toPoint();
+  form_.MouseMove(TPoint{p.x(), p.y()}, e->modifiers() & Qt::ShiftModifier, e->modifiers() & Qt::AltModifier);
+}
+
+void TQtLayeredWindow::mouseReleaseEvent(QMouseEvent* e) {
+  if (e->button() == Qt::LeftButton) form_.MouseUp();
+}
+
+}  // namespace capyra

@@ -1,0 +1,69 @@
+#pragma once
+// A layered form's window on X11: a borderless top-level window with a 32-bit ARGB visual
+// showing the form's premultiplied buffer; each push repaints only the dirty rectangle.
+// It has no task-bar entry, never takes the keyboard focus, and a form that is not hit
+// testable gets an empty input shape so clicks reach the windows below. Without a
+// compositing manager the buffer is blended over the desktop beneath (grabbed when the
+// form is shown or moved) and the window is shaped to its non-transparent pixels.
+#include <xcb/xcb.h>
+
+#include <QElapsedTimer>
+#include <QImage>
+#include <QWidget>
+#include <memory>
+
+#include "gfx/DIBmp.h"
+#include "ui/LayeredForms.h"
+
+namespace capyra {
+
+class TXScreenSource;
+
+// Whether a compositing manager runs on the screen (the _NET_WM_CM_S0 selection has an owner).
+bool CompositorRunning(xcb_connection_t* c);
+
+class TQtLayeredWindow : public QWidget, public TLayeredWindowHost {
+ public:
+  explicit TQtLayeredWindow(TLayeredForm& form);
+  ~TQtLayeredWindow() override;
+
+  bool HasWindow() const override { return true; }
+  bool IsVisible() const override { return isVisible(); }
+  void SetVisible(bool visible) override;
+  void RequestPaint() override;
+  void Push(const TLayeredPush& push) override;
+  void MoveOpaque(const TRect& window) override;
+  void DrawOpaque(const TDIB& buffer) override;
+  void ApplyStyle(const TWindowStyle& style) override;
+  void Close() override { close(); }
+
+  // Followed at every push (checked at most every quarter second).
+  bool Composited();
+  int32_t PushCount() const { return pushes_; }
+
+ protected:
+  void paintEvent(QPaintEvent* e) override;
+  void mousePressEvent(QMouseEvent* e) override;
+  void mouseMoveEvent(QMouseEvent* e) override;
+  void mouseReleaseEvent(QMouseEvent* e) override;
+
+ private:
+  void MarkSkipTaskbar();
+  void GrabDesktop();
+  void ComposeOverDesktop(const TLayeredPush& p);
+
+  TLayeredForm& form_;
+  QImage frame_;           // what paintEvent shows
+  TDIBmp composed_;        // the buffer blended over the desktop (no compositor)
+  TDIBmp desktop_;         // the desktop as it was before the window showed
+  TPoint desktopOrigin_{};
+  std::unique_ptr<TXScreenSource> screen_;
+  bool paintQueued_ = false;
+  bool regrabPending_ = false;
+  bool composited_ = true;
+  bool masked_ = false;
+  QElapsedTimer compositorChecked_;
+  int32_t pushes_ = 0;
+};
+
+}  // namespace capyra

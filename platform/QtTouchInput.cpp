@@ -1,0 +1,54 @@
+#include "platform/QtTouchInput.h"
+
+#include <QInputDevice>
+#include <QPointingDevice>
+#include <cmath>
+
+namespace capyra {
+
+TTouchCaps DetectTouchCapsFromQt() {
+  std::vector<TInputDeviceInfo> devices;
+  for (const QInputDevice* d : QInputDevice::devices()) {
+    TInputDeviceInfo info;
+    info.TouchScreen = d->type() == QInputDevice::DeviceType::TouchScreen;
+    info.PenOrPad = d->type() == QInputDevice::DeviceType::Stylus || d->type() == QInputDevice::DeviceType::Airbrush ||
+                    d->type() == QInputDevice::DeviceType::TouchPad;
+    if (const auto* p = qobject_cast<const QPointingDevice*>(d)) info.MaxContacts = p->maximumPoints();
+    devices.push_back(info);
+  }
+  return DetectTouchCaps(devices);
+}
+
+std::vector<TTouchInput> TouchInputsFromEvent(const QTouchEvent& event, double ratio) {
+  std::vector<TTouchInput> out;
+  for (const QEventPoint& p : event.points()) {
+    TTouchInput in;
+    in.Id = p.id();
+    switch (p.state()) {
+      case QEventPoint::Pressed:
+        in.Flags = kTouchDown | kTouchInRange;
+        break;
+      case QEventPoint::Released:
+        in.Flags = kTouchUp;
+        break;
+      default:
+        in.Flags = kTouchMove | kTouchInRange;
+        break;
+    }
+    if (p.id() == event.points().front().id()) in.Flags |= kTouchPrimary;
+    const QPointF g = p.globalPosition() * ratio * 100.0;
+    in.X = static_cast<int32_t>(std::lround(g.x()));
+    in.Y = static_cast<int32_t>(std::lround(g.y()));
+    in.Time = static_cast<uint32_t>(p.timestamp());
+    const QSizeF d = p.ellipseDiameters();
+    in.SizeValid = d.width() > 0 && d.height() > 0;
+    if (in.SizeValid) {
+      in.Width = static_cast<int32_t>(std::lround(d.width() * ratio * 100.0));
+      in.Height = static_cast<int32_t>(std::lround(d.height() * ratio * 100.0));
+    }
+    out.push_back(in);
+  }
+  return out;
+}
+
+}  // namespace capyra

@@ -1,0 +1,146 @@
+#include <gtest/gtest.h>
+
+#include "ui/QuickDispMetrics.h"
+#include "ui/WPForm.h"
+
+namespace capyra {
+namespace {
+
+TEST(WPFormHitTest, BorderZones) {
+  struct Case {
+    const char* name;
+    TRect minMax;
+    int32_t w, h, x, y;
+    THit hit;
+  } cases[] = {
+      // 200 x 100 window with a 4-pixel border; corners reach 13 pixels along the edges.
+      {"client", {10, 10, 500, 500}, 200, 100, 100, 50, THit::Client},
+      {"top edge", {10, 10, 500, 500}, 200, 100, 100, 2, THit::Top},
+      {"bottom edge", {10, 10, 500, 500}, 200, 100, 100, 97, THit::Bottom},
+      {"left edge", {10, 10, 500, 500}, 200, 100, 1, 50, THit::Left},
+      {"right edge", {10, 10, 500, 500}, 200, 100, 196, 50, THit::Right},
+      {"top-left along the top", {10, 10, 500, 500}, 200, 100, 12, 1, THit::TopLeft},
+      {"top past the corner", {10, 10, 500, 500}, 200, 100, 13, 1, THit::Top},
+      {"top-right along the top", {10, 10, 500, 500}, 200, 100, 187, 1, THit::TopRight},
+      {"top before the right corner", {10, 10, 500, 500}, 200, 100, 186, 1, THit::Top},
+      {"bottom-left along the left", {10, 10, 500, 500}, 200, 100, 1, 87, THit::BottomLeft},
+      {"left before the bottom corner", {10, 10, 500, 500}, 200, 100, 1, 86, THit::Left},
+      {"top-right along the right", {10, 10, 500, 500}, 200, 100, 198, 12, THit::TopRight},
+      // A window 20 pixels tall: corners of 20 div 3 = 6 pixels.
+      {"short: left at 6", {10, 10, 500, 500}, 200, 20, 1, 6, THit::Left},
+      {"short: top-left at 5", {10, 10, 500, 500}, 200, 20, 1, 5, THit::TopLeft},
+      // Fixed height: no vertical zones, no corners.
+      {"fixed height: top is client", {10, 50, 500, 50}, 200, 100, 100, 2, THit::Client},
+      {"fixed height: left without corner", {10, 50, 500, 50}, 200, 100, 1, 2, THit::Left},
+      // No limits at all: every sizing zone is gone.
+      {"no limits", {0, 0, 0, 0}, 200, 100, 1, 1, THit::Client},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    TCustomWPForm f;
+    f.SetWindowBorder(TRect{4, 4, 4, 4});
+    f.SetDirectMinMax(c.minMax);
+    EXPECT_EQ(f.HitTest(c.x, c.y, c.w, c.h), c.hit);
+  }
+  TCustomWPForm hidden;
+  hidden.SetWindowBorder(TRect{4, 4, 4, 4});
+  hidden.SetBorderShown(false);
+  EXPECT_EQ(hidden.HitTest(1, 1, 200, 100), THit::Client);
+}
+
+TEST(WPFormSizing, LimitsStepsCollapseAndSnap) {
+  struct Case {
+    const char* name;
+    TRect proposed;
+    TSizingEdge edge;
+    bool snap, alt;
+    TRect result;
+  } cases[] = {
+      // Border 2 on every side; client minimum 100 x 80, maximum 300 x 200, steps of 10 x 20,
+      // caption size 100 x 20.
+      {"inside the limits, rounded to steps", {0, 0, 158, 128}, TSizingEdge::BottomRight, false, false, {0, 0, 154, 124}},
+      {"too large, right edge meets the limit", {0, 0, 500, 100}, TSizingEdge::Right, false, false, {0, 0, 304, 104}},
+      {"too small from the left: left edge moves", {100, 0, 150, 100}, TSizingEdge::Left, false, false, {46, 0, 150, 104}},
+      {"past half-way to the caption: collapses", {0, 0, 200, 52}, TSizingEdge::Bottom, false, false, {0, 0, 104, 24}},
+      {"at half-way: stays at the minimum", {0, 0, 200, 54}, TSizingEdge::Bottom, false, false, {0, 0, 204, 84}},
+      {"top edge collapses upwards", {0, 50, 200, 100}, TSizingEdge::Top, false, false, {0, 76, 104, 100}},
+      {"snaps to the other form's left edge", {0, 0, 255, 104}, TSizingEdge::Right, true, false, {0, 0, 250, 104}},
+      {"the same without snapping takes the step", {0, 0, 255, 104}, TSizingEdge::Right, false, false, {0, 0, 254, 104}},
+      {"bottom snaps; the step is kept from it", {0, 0, 204, 150}, TSizingEdge::Bottom, true, false, {0, 0, 204, 155}},
+      {"Alt: no snapping", {0, 0, 204, 150}, TSizingEdge::Bottom, true, true, {0, 0, 204, 144}},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    TCustomWPForm f;
+    f.SetWindowBorder(TRect{2, 2, 2, 2});
+    f.SetMinMax(TRect{100, 80, 300, 200});
+    f.CaptionSize = TPoint{100, 20};
+    f.SizingSnap = TPoint{10, 20};
+    TSizingContext ctx;
+    ctx.SnapOn = c.snap;
+    ctx.AltHeld = c.alt;
+    ctx.WorkArea = TRect{-1000, -1000, 5000, 5000};
+    ctx.OtherForms = {TRect{250, 155, 600, 400}};
+    EXPECT_EQ(f.Sizing(c.proposed, c.edge, ctx), c.result);
+  }
+}
+
+TEST(WPFormSizing, MinMaxCapsAndDefinesTheCaption) {
+  TCustomWPForm f;
+  f.SetMinMax(TRect{50, 40, 9000, 10000});
+  EXPECT_EQ(f.MinMax(), (TRect{50, 40, 8192, 8192}));
+  EXPECT_EQ(f.CaptionSize, (TPoint{50, 40}));
+  f.SetWindowBorder(TRect{3, 5, 3, 5});
+  EXPECT_EQ(f.MinTrackSize(), (TPoint{56, 50}));
+  EXPECT_EQ(f.MaxTrackSize(), (TPoint{8198, 8202}));
+}
+
+TEST(WPFormClamp, TopLevelParentedAndLayered) {
+  DesktopWorkArea = TRect{0, 0, 1920, 1080};
+  struct Case {
+    const char* name;
+    bool parented;
+    int32_t x, y, w, h;
+    TPoint result;
+  } cases[] = {
+      {"inside", false, 100, 100, 300, 200, {100, 100}},
+      {"far left keeps 32 pixels", false, -1000, 100, 300, 200, {-268, 100}},
+      {"far right keeps 32 pixels", false, 5000, 100, 300, 200, {1888, 100}},
+      {"above keeps the caption", false, 100, -500, 300, 200, {100, -16}},
+      {"below keeps 16 pixels", false, 100, 2000, 300, 200, {100, 1064}},
+      {"parented", true, 900, -50, 300, 200, {608, -16}},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    TCustomWPForm f;
+    f.Parented = c.parented;
+    EXPECT_EQ(f.ClampPosition(c.x, c.y, c.w, c.h, TRect{0, 0, 640, 480}), c.result);
+  }
+}
+
+TEST(WPFormCaption, CollapseAndRestore) {
+  TCustomWPForm f;
+  f.SetMinMax(TRect{100, 80, 300, 200});
+  f.CaptionSize = TPoint{100, 20};
+  f.ClientSize = TPoint{240, 160};
+  f.Maximized = true;
+  f.SetCaptionized(true);
+  EXPECT_TRUE(f.Captionized());
+  EXPECT_FALSE(f.Maximized);
+  EXPECT_EQ(f.ClientSize, (TPoint{100, 20}));
+  f.UpdateNormalSize();  // collapsed: the saved size stays
+  f.SetCaptionized(false);
+  EXPECT_EQ(f.ClientSize, (TPoint{240, 160}));
+  EXPECT_FALSE(f.Captionized());
+}
+
+TEST(WPFormStyle, ClickPolicy) {
+  TCustomWPForm f;
+  EXPECT_FALSE(f.ExStyle().TransparentInput);
+  EXPECT_FALSE(f.ExStyle().ClipChildren);  // a paint root paints its children itself
+  f.SetPaintFlags(f.PaintFlags() & ~pfSolid);
+  EXPECT_TRUE(f.ExStyle().TransparentInput);
+}
+
+}  // namespace
+}  // namespace capyra

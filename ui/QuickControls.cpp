@@ -1,0 +1,272 @@
+#include "ui/QuickControls.h"
+
+#include <algorithm>
+
+#include "gfx/ScratchPool.h"
+#include "gfx/ops/PixelOps.h"
+
+namespace capyra {
+
+TQuickControl::TQuickControl(bool windowed) : windowed_(windowed) {
+  paintFlags_ = windowed ? pfSolid : (pfSolid | pfTouchTarget);
+  canvas_.PaintFlags = paintFlags_;
+}
+
+TQuickControl::~TQuickControl() {
+  for (TQuickControl* c : children_) c->parent_ = nullptr;
+  children_.clear();
+  if (parent_) parent_->RemoveChild(this);
+}
+
+void TQuickControl::RemoveChild(TQuickControl* child) {
+  if (child->visible_) child->Invalidate();
+  children_.erase(std::remove(children_.begin(), children_.end(), child), children_.end());
+  child->parent_ = nullptr;
+  InvalidatePaintList();
+}
+
+void TQuickControl::SetParent(TQuickControl* parent) {
+  if (parent == parent_) return;
+  if (parent_) parent_->RemoveChild(this);
+  parent_ = parent;
+  if (!parent) return;
+  parent->children_.push_back(this);
+  SetMetrics(parent->canvas_.Metrics);
+  InvalidatePaintList();
+  Invalidate();
+}
+
+void TQuickControl::SetMetrics(const TDispMetrics* metrics) {
+  canvas_.Metrics = metrics;
+  for (TQuickControl* c : children_) c->SetMetrics(metrics);
+}
+
+void TQuickControl::BringToFront() {
+  if (!parent_) return;
+  auto& s = parent_->children_;
+  s.erase(std::remove(s.begin(), s.end(), this), s.end());
+  s.push_back(this);
+  InvalidatePaintList();
+  Invalidate();
+}
+
+void TQuickControl::SendToBack() {
+  if (!parent_) return;
+  Invalidate();
+  auto& s = parent_->children_;
+  s.erase(std::remove(s.begin(), s.end(), this), s.end());
+  s.insert(s.begin(), this);
+  InvalidatePaintList();
+  if (parent_) parent_->Invalidate();
+}
+
+void TQuickControl::SetBounds(const TRect& r) {
+  if (r == bounds_) return;
+  Invalidate();
+  bounds_ = r;
+  InvalidatePaintList();
+  Invalidate();
+}
+
+void TQuickControl::SetVisible(bool v) {
+  if (v == visible_) return;
+  if (!v) Invalidate();
+  visible_ = v;
+  InvalidatePaintList();
+  if (v) Invalidate();
+}
+
+bool TQuickControl::Showing() const {
+  for (const TQuickControl* c = this; c; c = c->parent_) {
+    if (!c->visible_) return false;
+    if (c->paintFlags_ & pfPaintRoot) return true;
+  }
+  return true;
+}
+
+void TQuickControl::SetPaintFlags(uint32_t flags) {
+  if (flags == paintFlags_) return;
+  const bool opaqueBefore = IsOpaque();
+  paintFlags_ = flags;
+  canvas_.PaintFlags = flags;
+  if (opaqueBefore != IsOpaque()) InvalidatePaintList();
+}
+
+void TQuickControl::SetControlAlpha(int32_t alpha) {
+  if (alpha == controlAlpha_) return;
+  const bool crosses = (alpha >= 256) != (controlAlpha_ >= 256) || (alpha <= 0) != (controlAlpha_ <= 0);
+  // Fading out: the area it covered must be repainted before the list forgets it.
+  if (crosses) Invalidate();
+  controlAlpha_ = alpha;
+  if (crosses) InvalidatePaintList();
+  Invalidate();
+}
+
+TQuickControl* TQuickControl::PaintRoot() {
+  TQuickControl* c = this;
+  while (c && !(c->paintFlags_ & pfPaintRoot)) c = c->parent_;
+  return c;
+}
+
+TPoint TQuickControl::OffsetIn(const TQuickControl* ancestor) const {
+  TPoint p;
+  for (const TQuickControl* c = this; c && c != ancestor; c = c->parent_) {
+    p.X += c->bounds_.Left;
+    p.Y += c->bounds_.Top;
+  }
+  return p;
+}
+
+TQuickPaintList& TQuickControl::PaintList() {
+  if (!paintList_) paintList_ = std::make_unique<TQuickPaintList>();
+  if (!paintList_->Valid && paintList_->SuspendCount == 0 && (paintFlags_ & pfPaintRoot)) {
+    TRegion open(PaintBounds());
+    BuildPaintList(*paintList_, open, *this);
+    paintList_->RootLeft = open;
+  }
+  return *paintList_;
+}
+
+void TQuickControl::InvalidatePaintList() {
+  if (TQuickControl* root = PaintRoot())
+    if (root->paintList_) root->paintList_->Valid = false;
+}
+
+void TQuickControl::Invalidate() {
+  TQuickControl* root = PaintRoot();
+  if (!root || !root->OnInvalidateRect || !Showing()) return;
+  const TPoint o = OffsetIn(root);
+  const TRect area = Offset(PaintBounds(), o.X, o.Y);
+  if (root->paintList_ && root->paintList_->Valid) {
+    // Only what the list says is visible; a covered control repaints nothing.
+    for (const TPaintEntry& e : root->paintList_->Entries) {
+      if (e.Control != this || e.Kind == TPaintEntryKind::Background) continue;
+      if (!e.HasClip) {
+        root->OnInvalidateRect(Intersect(e.Box, area));
+      } else {
+        const TRegion part = e.Clip.Intersected(area);
+        for (const TRect& r : part.Rects()) root->OnInvalidateRect(r);
+      }
+    }
+    return;
+  }
+  const TRect visible = Intersect(area, root->PaintBounds());
+  if (!visible.IsEmpty()) root->OnInvalidateRect(visible);
+}
+
+void TQuickControl::BuildPaintList(TQuickPaintList& list, TRegion& open, TQuickControl& root) {
+  list.Entries.clear();
+  list.Valid = true;
+  if (!visible_) {
+    for (TQuickControl* c : children_)
+      if (c->windowed_ && !(c->paintFlags_ & pfPaintRoot) && c->paintList_) c->paintList_->Entries.clear();
+    return;
+  }
+  for (auto it = children_.rbegin(); it != children_.rend(); ++it) {
+    TQuickControl* c = *it;
+    if (!c->windowed_ || !c->visible_) continue;
+    if (c->paintFlags_ & pfPaintRoot) {
+      // A root of its own paints itself; here it only hides what lies behind it.
+      const TPoint o = c->OffsetIn(&root);
+      open.Subtract(Offset(TRect{0, 0, c->Width(), c->Height()}, o.X, o.Y));
+      continue;
+    }
+    Enter(list, open, root, *c, TPaintEntryKind::Windowed);
+    if (!c->paintList_) c->paintList_ = std::make_unique<TQuickPaintList>();
+    if (c->controlAlpha_ < 256) {
+      // A see-through child hides nothing: it takes part with a copy.
+      TRegion copy = open;
+      c->BuildPaintList(*c->paintList_, copy, root);
+    } else {
+      c->BuildPaintList(*c->paintList_, open, root);
+    }
+  }
+  for (auto it = children_.rbegin(); it != children_.rend(); ++it) {
+    TQuickControl* c = *it;
+    if (c->windowed_ || !c->visible_ || (c->paintFlags_ & pfNoSelfPaint)) continue;
+    Enter(list, open, root, *c, TPaintEntryKind::Windowless);
+  }
+  if (!(paintFlags_ & pfNoSelfPaint)) Enter(list, open, root, *this, TPaintEntryKind::Self);
+  // The background sits behind everything and fills what the opaque controls left open.
+  if (canvas_.PaintFlags & pfRootBackground) Enter(list, open, root, *this, TPaintEntryKind::Background);
+}
+
+void TQuickControl::Enter(TQuickPaintList& list, TRegion& open, TQuickControl& root, TQuickControl& c,
+                          TPaintEntryKind kind) {
+  const TPoint o = c.OffsetIn(&root);
+  const TRect box = Intersect(Offset(c.PaintBounds(), o.X, o.Y), open.Bounds());
+  if (box.IsEmpty() || !open.Intersects(box)) return;
+  TPaintEntry e;
+  e.Control = &c;
+  e.OffsetX = o.X;
+  e.OffsetY = o.Y;
+  e.Box = box;
+  e.Kind = kind;
+  e.Clip = open.Intersected(box);
+  e.HasClip = !e.Clip.IsRect(box);
+  if (!e.HasClip) e.Clip = TRegion();
+  list.Entries.push_back(std::move(e));
+  if (kind == TPaintEntryKind::Windowless || kind == TPaintEntryKind::Self) {
+    const TRect cover = Intersect(Offset(c.CoverRect(), o.X, o.Y), box);
+    open.Subtract(cover);
+  }
+}
+
+void TQuickControl::PaintArea(TDIB& bitmap, const TRect& area) {
+  if (area.IsEmpty() || !visible_) return;
+  WalkList(PaintList(), bitmap, area);
+}
+
+void TQuickControl::WalkList(TQuickPaintList& list, TDIB& bitmap, const TRect& area) {
+  for (auto it = list.Entries.rbegin(); it != list.Entries.rend(); ++it) {
+    if (Intersect(it->Box, area).IsEmpty()) continue;
+    PaintEntry(*it, bitmap, area, it->Control == this);
+  }
+}
+
+void TQuickControl::PaintEntry(const TPaintEntry& e, TDIB& bitmap, const TRect& area, bool direct) {
+  const TRegion visible = (e.HasClip ? e.Clip : TRegion(e.Box)).Intersected(Intersect(area, bitmap.ClipRect()));
+  if (visible.IsEmpty()) return;
+  const int32_t alpha = e.Control->controlAlpha_;
+  if (direct || alpha >= 256) {
+    for (const TRect& r : visible.Rects()) PaintEntryRect(e, bitmap, r);
+    return;
+  }
+  if (alpha <= 0) return;
+  // Painted apart onto a copy of what lies beneath, then cross-faded back with its weight.
+  const TRect box = visible.Bounds();
+  TDIBmp* scratch = AcquireScratch(box.Width(), box.Height(), true);
+  CopyTo(bitmap, *scratch, 0, 0, box);
+  scratch->MoveOrigin(-box.Left, -box.Top);
+  for (const TRect& r : visible.Rects()) PaintEntryRect(e, *scratch, r);
+  scratch->MoveOrigin(box.Left, box.Top);
+  for (const TRect& r : visible.Rects())
+    BlendOver(*scratch, bitmap, r.Left, r.Top, -alpha, Offset(r, -box.Left, -box.Top));
+  ReleaseScratch(scratch);
+}
+
+void TQuickControl::PaintEntryRect(const TPaintEntry& e, TDIB& bitmap, const TRect& rect) {
+  TQuickControl& c = *e.Control;
+  const TRect savedClip = bitmap.ClipRect();
+  if (e.Kind == TPaintEntryKind::Windowed) {
+    bitmap.SetClipRect(rect);
+    if (c.paintList_) c.WalkList(*c.paintList_, bitmap, rect);
+    bitmap.SetClipRect(savedClip);
+    return;
+  }
+  bitmap.MoveOrigin(e.OffsetX, e.OffsetY);
+  bitmap.SetClipRect(Offset(rect, -e.OffsetX, -e.OffsetY));
+  c.canvas_.DIB = &bitmap;
+  if (e.Kind == TPaintEntryKind::Background) {
+    c.canvas_.PaintingBackground = true;
+    c.PaintBackground();
+    c.canvas_.PaintingBackground = false;
+  } else {
+    c.Paint();
+  }
+  c.canvas_.DIB = nullptr;
+  bitmap.MoveOrigin(-e.OffsetX, -e.OffsetY);
+  bitmap.SetClipRect(savedClip);
+}
+
+}  // namespace capyra

@@ -1,0 +1,188 @@
+#include "ui/WPForm.h"
+
+#include <algorithm>
+#include <cmath>
+#include <cstdlib>
+
+namespace capyra {
+
+TRect DesktopWorkArea{0, 0, 1920, 1080};
+
+bool MovesLeft(TSizingEdge e) {
+  return e == TSizingEdge::Left || e == TSizingEdge::TopLeft || e == TSizingEdge::BottomLeft;
+}
+bool MovesRight(TSizingEdge e) {
+  return e == TSizingEdge::Right || e == TSizingEdge::TopRight || e == TSizingEdge::BottomRight;
+}
+bool MovesTop(TSizingEdge e) {
+  return e == TSizingEdge::Top || e == TSizingEdge::TopLeft || e == TSizingEdge::TopRight;
+}
+bool MovesBottom(TSizingEdge e) {
+  return e == TSizingEdge::Bottom || e == TSizingEdge::BottomLeft || e == TSizingEdge::BottomRight;
+}
+
+namespace {
+// The nearest candidate within Distance of V, if any.
+bool SnapTo(int32_t& v, const std::vector<int32_t>& candidates, int32_t distance) {
+  int32_t best = distance + 1, to = v;
+  for (int32_t c : candidates) {
+    const int32_t d = std::abs(c - v);
+    if (d < best) {
+      best = d;
+      to = c;
+    }
+  }
+  if (best > distance) return false;
+  v = to;
+  return true;
+}
+
+// Min plus whole steps, to the nearest step (halves to even), never below Min.
+int32_t RoundToStep(int32_t size, int32_t min, int32_t step) {
+  if (step <= 1) return std::max(size, min);
+  const double n = std::nearbyint(static_cast<double>(size - min) / step);
+  return std::max(min, min + static_cast<int32_t>(n) * step);
+}
+
+int32_t Limit(int32_t v, int32_t lo, int32_t hi) { return std::min(std::max(v, lo), hi); }
+}  // namespace
+
+TCustomWPForm::TCustomWPForm() { SetPaintFlags(pfNoFlicker | pfPaintRoot | pfSolid); }
+
+void TCustomWPForm::SetWindowBorder(const TRect& b) {
+  windowBorder_ = b;
+  SetBorderShown(borderShown_);
+}
+
+void TCustomWPForm::SetBorderShown(bool on) { borderShown_ = on; }
+
+void TCustomWPForm::SetMinMax(const TRect& r) {
+  minMax_ = TRect{r.Left, r.Top, std::min(r.Right, 8192), std::min(r.Bottom, 8192)};
+  CaptionSize = TPoint{r.Left, r.Top};
+}
+
+THit TCustomWPForm::HitTest(int32_t x, int32_t y, int32_t w, int32_t h) const {
+  if (!borderShown_ || Parented) return THit::Client;
+  const TRect b = NCBorder();
+  THit v;
+  if (minMax_.Top == minMax_.Bottom) {
+    v = THit::Client;
+  } else if (y < b.Top) {
+    v = THit::Top;
+  } else if (y < h - b.Bottom) {
+    v = THit::Client;
+  } else {
+    v = THit::Bottom;
+  }
+  if (minMax_.Left == minMax_.Right) return v;
+  if (v == THit::Top || v == THit::Bottom) {
+    const int32_t f = std::min(w / 3, 13);
+    if (x < f) return v == THit::Top ? THit::TopLeft : THit::BottomLeft;
+    if (x >= w - b.Right - f + b.Left) return v == THit::Top ? THit::TopRight : THit::BottomRight;
+    return v;
+  }
+  if (x < b.Left) {
+    v = THit::Left;
+  } else if (x >= w - b.Right) {
+    v = THit::Right;
+  } else {
+    return v;
+  }
+  if (minMax_.Top != minMax_.Bottom) {
+    const int32_t g = std::min(h / 3, 13);
+    if (y < g) return v == THit::Left ? THit::TopLeft : THit::TopRight;
+    if (y >= h - b.Bottom - g + b.Top) return v == THit::Left ? THit::BottomLeft : THit::BottomRight;
+  }
+  return v;
+}
+
+TPoint TCustomWPForm::MinTrackSize() const {
+  const TRect b = NCBorder();
+  return TPoint{b.Left + b.Right + CaptionSize.X, b.Top + b.Bottom + CaptionSize.Y};
+}
+
+TPoint TCustomWPForm::MaxTrackSize() const {
+  const TRect b = NCBorder();
+  return TPoint{b.Left + b.Right + minMax_.Right, b.Top + b.Bottom + minMax_.Bottom};
+}
+
+TRect TCustomWPForm::Sizing(TRect r, TSizingEdge edge, const TSizingContext& ctx) const {
+  const TRect b = NCBorder();
+  const int32_t bw = b.Left + b.Right, bh = b.Top + b.Bottom;
+  if (HasSizeLimits()) {
+    const TPoint mn = MinTrackSize(), mx = MaxTrackSize();
+    const int32_t w = Limit(r.Width(), mn.X, std::max(mn.X, mx.X));
+    const int32_t h = Limit(r.Height(), mn.Y, std::max(mn.Y, mx.Y));
+    if (MovesLeft(edge)) r.Left = r.Right - w;
+    if (MovesRight(edge)) r.Right = r.Left + w;
+    if (MovesTop(edge)) r.Top = r.Bottom - h;
+    if (MovesBottom(edge)) r.Bottom = r.Top + h;
+  }
+  bool snappedX = false, snappedY = false;
+  if (ctx.SnapOn && !ctx.AltHeld) {
+    std::vector<int32_t> xs{ctx.WorkArea.Left, ctx.WorkArea.Right}, ys{ctx.WorkArea.Top, ctx.WorkArea.Bottom};
+    for (const TRect& o : ctx.OtherForms) {
+      xs.insert(xs.end(), {o.Left, o.Right});
+      ys.insert(ys.end(), {o.Top, o.Bottom});
+    }
+    if (MovesLeft(edge)) snappedX = SnapTo(r.Left, xs, ctx.SnapDistance);
+    if (MovesRight(edge)) snappedX = SnapTo(r.Right, xs, ctx.SnapDistance);
+    if (MovesTop(edge)) snappedY = SnapTo(r.Top, ys, ctx.SnapDistance);
+    if (MovesBottom(edge)) snappedY = SnapTo(r.Bottom, ys, ctx.SnapDistance);
+  }
+  int32_t cw = r.Width() - bw, ch = r.Height() - bh;
+  bool collapsed = false;
+  // Past half-way down to the caption height the form collapses to its caption.
+  if (2 * static_cast<int64_t>(ch) >= static_cast<int64_t>(CaptionSize.Y) + minMax_.Top) {
+    if (!(snappedY && SizingSnap.Y > 1)) ch = RoundToStep(ch, minMax_.Top, SizingSnap.Y);
+  } else {
+    ch = CaptionSize.Y;
+    cw = CaptionSize.X;
+    collapsed = true;
+  }
+  if (!collapsed && !(snappedX && SizingSnap.X > 1)) cw = RoundToStep(cw, minMax_.Left, SizingSnap.X);
+  if (MovesLeft(edge)) {
+    r.Left = r.Right - (cw + bw);
+  } else {
+    r.Right = r.Left + cw + bw;
+  }
+  if (MovesTop(edge)) {
+    r.Top = r.Bottom - (ch + bh);
+  } else {
+    r.Bottom = r.Top + ch + bh;
+  }
+  return r;
+}
+
+bool TCustomWPForm::Captionized() const { return CaptionSize.Y < minMax_.Top && ClientSize.Y <= CaptionSize.Y; }
+
+void TCustomWPForm::UpdateNormalSize() {
+  if (!Captionized()) normalSize_ = ClientSize;
+}
+
+void TCustomWPForm::SetCaptionized(bool on) {
+  if (on == Captionized()) return;
+  if (on) {
+    UpdateNormalSize();
+    Maximized = false;
+    ClientSize = CaptionSize;
+  } else {
+    ClientSize = normalSize_;
+  }
+}
+
+TPoint TCustomWPForm::ClampPosition(int32_t x, int32_t y, int32_t width, int32_t, const TRect& parentClient) const {
+  if (Parented)
+    return TPoint{Limit(x, 32 - width, parentClient.Right - 32), Limit(y, -16, parentClient.Bottom - 16)};
+  const TRect& d = DesktopWorkArea;
+  return TPoint{Limit(x, d.Left + 32 - width, d.Right - 32), Limit(y, d.Top - 16, d.Bottom - 16)};
+}
+
+TWindowStyle TCustomWPForm::ExStyle() const {
+  TWindowStyle s;
+  s.TransparentInput = !IsHitTestable();
+  s.ClipChildren = !(PaintFlags() & pfPaintRoot);
+  return s;
+}
+
+}  // namespace capyra

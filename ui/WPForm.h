@@ -1,0 +1,118 @@
+#pragma once
+// TCustomWPForm: the rules of the framework's forms, apart from any window system — the
+// program-drawn border and its hit testing, size limits, sizing steps and snapping, the
+// collapsed caption-only state, keeping the form reachable, and the click policy. The
+// form is the paint root of its controls. The desktop layer applies the results.
+#include <cstdint>
+#include <vector>
+
+#include "gfx/Geometry.h"
+#include "ui/QuickControls.h"
+
+namespace capyra {
+
+// TWPControlOptions, one bit each.
+constexpr uint16_t wpPlainBackground = 1 << 0;
+constexpr uint16_t wpNoFlickerSizing = 1 << 1;
+constexpr uint16_t wpWheelOnCapture = 1 << 2;
+constexpr uint16_t wpSnapChildren = 1 << 3;
+constexpr uint16_t wpNoBorderAnimOnShow = 1 << 4;
+constexpr uint16_t wpNoFocusAnim = 1 << 5;
+constexpr uint16_t wpNoGlass = 1 << 6;
+constexpr uint16_t wpNoBlur = 1 << 7;
+constexpr uint16_t wpNoMaximizedBorder = 1 << 8;
+constexpr uint16_t wpSnapHResize = 1 << 9;
+constexpr uint16_t wpSnapVResize = 1 << 10;
+constexpr uint16_t wpMovable = 1 << 11;
+constexpr uint16_t wpNoMoveFromClient = 1 << 12;
+
+// What a point of the window is, and which edges a sizing drag moves. The sizing edges use
+// one numbering with the layered form's zones: 1 left, 2 right, 3 top, 4 top-left,
+// 5 top-right, 6 bottom, 7 bottom-left, 8 bottom-right.
+enum class THit : int32_t {
+  Transparent = -1, Nowhere = 0, Client = 1, Left = 10, Right, Top, TopLeft, TopRight, Bottom, BottomLeft, BottomRight
+};
+enum class TSizingEdge : int32_t { None = 0, Left, Right, Top, TopLeft, TopRight, Bottom, BottomLeft, BottomRight };
+
+bool MovesLeft(TSizingEdge e);
+bool MovesRight(TSizingEdge e);
+bool MovesTop(TSizingEdge e);
+bool MovesBottom(TSizingEdge e);
+
+// Window style bits the click policy decides.
+struct TWindowStyle {
+  bool ToolWindow = false;        // no task-bar entry
+  bool TransparentInput = false;  // clicks fall through to the windows below
+  bool Layered = false;           // per-pixel alpha
+  bool ClipChildren = false;
+  friend bool operator==(const TWindowStyle&, const TWindowStyle&) = default;
+};
+
+// Everything a sizing step looks at besides the form itself.
+struct TSizingContext {
+  bool SnapOn = true;
+  bool AltHeld = false;
+  int32_t SnapDistance = 8;
+  TRect WorkArea;                  // parent client area or monitor work area
+  std::vector<TRect> OtherForms;   // visible snapping siblings, not maximized
+};
+
+// Desktop bounds used to keep top-level forms reachable: the union of the monitors' work
+// areas, taken once when the framework starts.
+extern TRect DesktopWorkArea;
+
+class TCustomWPForm : public TQuickWinControl {
+ public:
+  TCustomWPForm();
+
+  uint16_t Options = wpPlainBackground | wpMovable;
+  bool NoActivate = false;
+  bool Parented = false;  // placed inside another control
+
+  const TRect& WindowBorder() const { return windowBorder_; }
+  void SetWindowBorder(const TRect& b);
+  bool BorderShown() const { return borderShown_; }
+  void SetBorderShown(bool on);
+  // The border in force.
+  TRect NCBorder() const { return borderShown_ ? windowBorder_ : TRect{}; }
+
+  const TRect& MinMax() const { return minMax_; }
+  // Caps the maximum at 8192 and makes (Left, Top) the collapsed size too.
+  void SetMinMax(const TRect& r);
+  // The same field written without the side effects.
+  void SetDirectMinMax(const TRect& r) { minMax_ = r; }
+  bool HasSizeLimits() const { return !(minMax_.Left == minMax_.Right && minMax_.Top == minMax_.Bottom); }
+  TPoint SizingSnap{1, 1};
+  TPoint CaptionSize{0, 0};
+
+  // Border hit test; (x, y) in window coordinates, W x H the window size.
+  THit HitTest(int32_t x, int32_t y, int32_t w, int32_t h) const;
+  // Minimum and maximum window sizes (border included).
+  TPoint MinTrackSize() const;
+  TPoint MaxTrackSize() const;
+  // Applies limits, snapping and sizing steps to a proposed window rectangle while Edge is
+  // dragged; the opposite edges stay.
+  TRect Sizing(TRect proposed, TSizingEdge edge, const TSizingContext& ctx) const;
+
+  // The collapsed caption-only state. ClientSize is the form's current client size.
+  TPoint ClientSize{0, 0};
+  bool Captionized() const;
+  void SetCaptionized(bool on);
+  void UpdateNormalSize();
+  bool Maximized = false;
+
+  // Keeps a top-level (or parented) form reachable; (x, y) is its new top-left corner.
+  virtual TPoint ClampPosition(int32_t x, int32_t y, int32_t width, int32_t height,
+                               const TRect& parentClient = TRect{}) const;
+
+  virtual bool IsHitTestable() const { return (PaintFlags() & pfSolid) != 0; }
+  virtual TWindowStyle ExStyle() const;
+
+ private:
+  TRect windowBorder_{};
+  bool borderShown_ = true;
+  TRect minMax_{0, 0, 8192, 8192};
+  TPoint normalSize_{0, 0};
+};
+
+}  // namespace capyra
