@@ -38,3 +38,11 @@ if(TARGET capyra)
     ENVIRONMENT "CAPYRA=$<TARGET_FILE:capyra>"
     SKIP_RETURN_CODE 77)
 endif()
+
+# Layered forms on the desktop, driven by the platform tests' program.
+if(TARGET capyra_tests_platform)
+  add_test(NAME e2e.layered_window COMMAND bash ${CMAKE_SOURCE_DIR}/tests/e2e/layered_window.sh)
+  set_tests_properties(e2e.layered_window PROPERTIES
+    LABELS e2e TIMEOUT 180
+    ENVIRONMENT "CAPYRA_TESTS_PLATFORM=$<TARGET_FILE:capyra_tests_platform>")
+endif()
