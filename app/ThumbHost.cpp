@@ -23,7 +23,12 @@ void TThumbHost::DropThumbnail() {
   // Forgotten first, so the window frees itself when it has faded out.
   QPointer<TQtThumbWindow> old = current_;
   current_ = nullptr;
-  if (old) old->Thumb().SetVisible_Anim(false);
+  if (!old) return;
+  // One already hidden with the main window has no frames left to fade out with.
+  if (!old->isVisible())
+    old->deleteLater();
+  else
+    old->Thumb().SetVisible_Anim(false);
 }
 
 void TThumbHost::MainShown(bool shown) {

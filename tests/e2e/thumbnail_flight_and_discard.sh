@@ -1,7 +1,7 @@
 #!/usr/bin/env bash
 # After a capture the thumbnail appears over the captured region and settles beside the
 # main window within about a second (its position read with xwininfo over time); a second
-# capture while it is shown makes no second thumbnail; Discard fades it out and the window
+# capture while it is shown makes no second thumbnail; hiding the main window hides it; Discard fades it out and the window
 # is gone afterwards.
 SCREEN_SIZE=1920x1080
 source "$(dirname "$0")/lib.sh"
@@ -43,13 +43,28 @@ read -r ax ay <<<"$(centre "$thumb")"
 sleep 0.5
 read -r bx by <<<"$(centre "$thumb")"
 echo "settled at $ax $ay, then $bx $by"
-[ $((ax - bx)) -le 6 ] && [ $((bx - ax)) -le 6 ] && [ $((ay - by)) -le 12 ] && [ $((by - ay)) -le 12 ] ||
+# The breathing turns and lifts the picture by some 20 pixels; the flight moves hundreds.
+[ $((ax - cx)) -ge 100 ] || [ $((cx - ax)) -ge 100 ] || fail "the thumbnail did not fly: $cx $cy -> $ax $ay"
+[ $((ax - bx)) -le 30 ] && [ $((bx - ax)) -le 30 ] && [ $((ay - by)) -le 30 ] && [ $((by - ay)) -le 30 ] ||
   fail "the thumbnail still moves: $ax $ay -> $bx $by"
 read -r mx my mw mh <<<"$(geometry "$(main_window)")"
 read -r tx ty tw th <<<"$(geometry "$thumb")"
 echo "main $mx $my $mw $mh, thumbnail $tx $ty $tw $th"
 # Beside it: no horizontal overlap with the main window.
 [ $((tx + tw)) -le "$mx" ] || [ "$tx" -ge $((mx + mw)) ] || fail "the thumbnail covers the main window"
+
+# Esc hides the main window, and the thumbnail goes with it.
+xdotool key --window "$(main_window)" Escape
+wait_for 3 "hiding the main window left the thumbnail on the screen" thumb_gone
+
+# The next capture drops the hidden one and shows a new one.
+xdotool key Print
+wait_for 5 "Print did not open the overlay" overlay_open
+xdotool key Return
+wait_for 5 "the overlay did not close" overlay_closed
+wait_for 5 "no thumbnail after the capture that followed the hide" thumb_shown
+sleep 0.5
+[ "$(thumbs | wc -l)" -eq 1 ] || fail "$(thumbs | wc -l) thumbnails after the capture that followed the hide"
 
 # A second capture while it is shown creates no second thumbnail.
 xdotool key Print
