@@ -1,8 +1,8 @@
 #!/usr/bin/env bash
 # After a capture the thumbnail appears over the captured region and settles beside the
-# main window within about a second (its position read with xwininfo over time); a second
-# capture while it is shown makes no second thumbnail; hiding the main window hides it; Discard fades it out and the window
-# is gone afterwards.
+# main window within about a second (its position read with xwininfo over time); hiding
+# the main window hides it; a second capture while it is shown makes no second thumbnail;
+# Discard from its right-click menu fades it out and the window is gone afterwards.
 SCREEN_SIZE=1920x1080
 source "$(dirname "$0")/lib.sh"
 mkdir -p "$HOME/Desktop" "$HOME/Documents"
@@ -75,10 +75,15 @@ wait_for 5 "the Capture page did not come up again" main_window_visible
 sleep 0.5
 [ "$(thumbs | wc -l)" -le 1 ] || fail "a second thumbnail appeared"
 
-# Discard: the thumbnail fades out and its window goes away.
-win="$(main_window)"
-xdotool windowfocus --sync "$win" 2>/dev/null || true
-xdotool key --window "$win" alt+r
+# Discard from the thumbnail's own menu (right click, then the item's key): the thumbnail
+# fades out and its window goes away.
+thumb="$(thumbs | head -n 1)"
+read -r cx cy <<<"$(centre "$thumb")"
+windows_before=$(xdotool search --onlyvisible --name '' 2>/dev/null | wc -l)
+xdotool mousemove "$cx" "$cy" click 3
+menu_open() { [ "$(xdotool search --onlyvisible --name '' 2>/dev/null | wc -l)" -gt "$windows_before" ]; }
+wait_for 3 "right click opened no menu" menu_open
+xdotool key r
 wait_for 3 "Discard left the thumbnail on the screen" thumb_gone
 xdotool search --name '^Thumbnail$' >/dev/null 2>&1 && fail "the thumbnail's window still exists"
 app_running || fail "the program ended"
