@@ -45,8 +45,9 @@ void TCapyraMainForm::DiscardCapture() {
   if (capturePage_) capturePage_->Output.DiscardCapture();
 }
 
-TCapturePage::TCapturePage(TCapyraMainForm& form) : QObject(&form), form_(form) {
+TCapturePage::TCapturePage(TCapyraMainForm& form) : QObject(&form), Thumbs(form), form_(form) {
   BuildThumbMenu();
+  Thumbs.Menu = ThumbMenu;
   ConnectButtons();
 }
 
@@ -94,10 +95,11 @@ double TCapturePage::PixelsPerInch() const {
 std::string TCapturePage::DesktopFolder() const { return GetSpecialFolder(TSpecialFolder::Desktop); }
 std::string TCapturePage::DocumentsFolder() const { return GetSpecialFolder(TSpecialFolder::Documents); }
 
-// The thumbnail window arrives with its own change; until then the image is not shown.
-bool TCapturePage::ThumbnailExists() const { return false; }
-void TCapturePage::CreateThumbnail(std::unique_ptr<TDIB>&, TPointF) {}
-void TCapturePage::DropThumbnail() {}
+bool TCapturePage::ThumbnailExists() const { return Thumbs.ThumbnailExists(); }
+void TCapturePage::CreateThumbnail(std::unique_ptr<TDIB>& image, TPointF start) {
+  Thumbs.CreateThumbnail(image, start);
+}
+void TCapturePage::DropThumbnail() { Thumbs.DropThumbnail(); }
 
 void TCapturePage::SetCaptureTabVisible(bool visible) {
   form_.SheetSelect->setTabVisible(0, visible);
@@ -113,6 +115,7 @@ void TCapturePage::ShowCapturePage() {
   form_.activateWindow();
   form_.move(place);
   form_.raise();
+  Thumbs.ArrangeThumbnail();
   form_.TitleEdit->setFocus();
   form_.TitleEdit->selectAll();
 }

@@ -5,6 +5,7 @@
 #include <QMenu>
 #include <QObject>
 
+#include "app/ThumbHost.h"
 #include "output/CaptureOutput.h"
 
 namespace capyra {
@@ -17,6 +18,8 @@ class TCapturePage : public QObject, public TCaptureDesk {
   explicit TCapturePage(TCapyraMainForm& form);
 
   TCaptureOutput Output{*this};
+  // The thumbnail window beside the main window.
+  TThumbHost Thumbs;
   // The thumbnail window's pop-up menu: the page's operations.
   QMenu* ThumbMenu;
 

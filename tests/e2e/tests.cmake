@@ -22,7 +22,8 @@ if(TARGET capyra)
     zoom_two_monitors
     first_frame_matches_frozen_screen
     capture_page_to_desktop
-    capture_page_save_as)
+    capture_page_save_as
+    thumbnail_flight_and_discard)
   foreach(name IN LISTS capyra_e2e_tests)
     add_test(NAME e2e.${name} COMMAND bash ${CMAKE_SOURCE_DIR}/tests/e2e/${name}.sh)
     set_tests_properties(e2e.${name} PROPERTIES
