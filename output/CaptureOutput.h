@@ -7,6 +7,7 @@
 
 #include "capture/CaptureComposition.h"
 #include "gfx/DIBmp.h"
+#include "output/Mailer.h"
 #include "util/SettingsModel.h"
 
 namespace capyra {
@@ -68,7 +69,8 @@ class TCaptureDesk {
 
 class TCaptureOutput {
  public:
-  explicit TCaptureOutput(TCaptureDesk& desk) : desk_(desk) {}
+  // Without a mailer e-mail fails silently, as with no mail program.
+  explicit TCaptureOutput(TCaptureDesk& desk, TMailer* mailer = nullptr) : desk_(desk), mailer_(mailer) {}
 
   // The three images; a capture exists exactly when CaptureImage is set.
   bool CaptureExists() const { return captureImage_ != nullptr; }
@@ -90,10 +92,15 @@ class TCaptureOutput {
   // The work folder's file name for Format, and that file written (empty on failure).
   std::string MakeWorkFileName(int format);
   std::string SaveWorkFile(int format);
+  // Removes e-mail attachments older than a day; run at start-up and before each mail.
+  void RemoveOldMailAttachments();
 
   // The operations, named after the buttons that run them.
   void ToDesktopBtnClick();
   void SaveAsBtnClick();
+  // The capture in the chosen format, attached to a new message titled like the capture.
+  // Only a message the mail program took counts as done; the attachment stays for it.
+  void EmailBtnClick();
   void EditBtnClick();
   void PrintBtnClick();
   void ToClipboardBtnClick();
@@ -104,6 +111,7 @@ class TCaptureOutput {
   void OpenWorkFile(int format, const std::string& verb);
 
   TCaptureDesk& desk_;
+  TMailer* mailer_;
   std::unique_ptr<TDIBmp> captureImage_, flatImage_;
   std::unique_ptr<TDIB> thumbnailImage_;
   TPointF startPoint_;
