@@ -6,6 +6,7 @@
 #include <QObject>
 
 #include "output/CaptureOutput.h"
+#include "platform/XdgMailer.h"
 
 namespace capyra {
 
@@ -16,7 +17,8 @@ class TCapturePage : public QObject, public TCaptureDesk {
  public:
   explicit TCapturePage(TCapyraMainForm& form);
 
-  TCaptureOutput Output{*this};
+  TXdgMailer Mailer;
+  TCaptureOutput Output{*this, &Mailer};
   // The thumbnail window's pop-up menu: the page's operations.
   QMenu* ThumbMenu;
 

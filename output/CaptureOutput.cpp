@@ -132,6 +132,18 @@ void TCaptureOutput::EditBtnClick() { OpenWorkFile(desk_.Settings().EditFormatSe
 
 void TCaptureOutput::PrintBtnClick() { OpenWorkFile(kFormatBmp, "print"); }
 
+std::string TCaptureOutput::BeginDrag() {
+  dragFileName_.clear();
+  if (CaptureExists()) dragFileName_ = MakeWorkFileName(desk_.Settings().FormatSel);
+  return dragFileName_;
+}
+
+void TCaptureOutput::DragSourceDrop() {
+  if (dragFileName_.empty()) return;
+  const std::string written = SaveCapture(dragFileName_, desk_.Settings().FormatSel);
+  if (!written.empty()) desk_.AddToRecent(written);
+}
+
 void TCaptureOutput::CopyToClipboard() {
   if (flatImage_) desk_.PutOnClipboard(*flatImage_);
 }

@@ -107,11 +107,22 @@ class TCaptureOutput {
   void DiscardBtnClick();
   void CopyToClipboard();
 
+  // Drag-out as a file. BeginDrag chooses the name the drag offers (in the work folder,
+  // in the chosen format; empty without a capture) and keeps it in DragFileName; nothing
+  // is written yet. DragSourceDrop writes it when the drop happens and adds it to the
+  // recent files; EndDrag clears the name, dropped or cancelled. A drag never discards the
+  // capture.
+  std::string BeginDrag();
+  void DragSourceDrop();
+  void EndDrag() { dragFileName_.clear(); }
+  const std::string& DragFileName() const { return dragFileName_; }
+
  private:
   void OpenWorkFile(int format, const std::string& verb);
 
   TCaptureDesk& desk_;
   TMailer* mailer_;
+  std::string dragFileName_;
   std::unique_ptr<TDIBmp> captureImage_, flatImage_;
   std::unique_ptr<TDIB> thumbnailImage_;
   TPointF startPoint_;

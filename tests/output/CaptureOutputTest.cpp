@@ -498,6 +498,67 @@ TEST_F(CaptureOutput, OnlyAttachmentsOlderThanADayAreRemoved) {
   }
 }
 
+// A drag is B(egin), D(rop) and E(nd); "BE" is a cancelled drag.
+struct DragCase {
+  const char* name;
+  std::vector<const char*> drags;
+  std::vector<std::string> offered, written;
+};
+
+TEST_F(CaptureOutput, DragOffersANameAndWritesItOnlyAtTheDrop) {
+  const DragCase cases[] = {
+      {"dropped", {"BDE"}, {"Window title.bmp"}, {"Window title.bmp"}},
+      {"cancelled", {"BE"}, {"Window title.bmp"}, {}},
+      {"two dropped", {"BDE", "BDE"}, {"Window title.bmp", "Window title_2.bmp"}, {"Window title.bmp", "Window title_2.bmp"}},
+      {"cancelled, then dropped", {"BE", "BDE"}, {"Window title.bmp", "Window title.bmp"}, {"Window title.bmp"}},
+      {"drop after the end", {"BED"}, {"Window title.bmp"}, {}},
+  };
+  for (const DragCase& k : cases) {
+    const std::string documents = NewFolder();
+    const std::string work = documents + kWorkFolderName + "/";
+    TFakeDesk desk;
+    desk.documents = documents;
+    desk.settings.FormatSel = 2;
+    desk.settings.PurgeAfterOpBox = true;
+    TCaptureOutput output(desk);
+    output.TakeCapture(SmallCapture());
+    std::vector<std::string> offered, written;
+    for (const char* drag : k.drags) {
+      for (const char* step = drag; *step; ++step) {
+        if (*step == 'B') {
+          const std::string name = output.BeginDrag();
+          EXPECT_EQ(output.DragFileName(), name) << k.name;
+          EXPECT_FALSE(fs::exists(name)) << k.name;
+          offered.push_back(fs::path(name).filename().string());
+        } else if (*step == 'D') {
+          output.DragSourceDrop();
+        } else {
+          output.EndDrag();
+          EXPECT_EQ(output.DragFileName(), "") << k.name;
+        }
+      }
+    }
+    for (const std::string& path : desk.recent) written.push_back(fs::path(path).filename().string());
+    EXPECT_EQ(offered, k.offered) << k.name;
+    EXPECT_EQ(written, k.written) << k.name;
+    EXPECT_EQ(FilesIn(work), k.written) << k.name;
+    EXPECT_TRUE(output.CaptureExists()) << k.name;
+    EXPECT_EQ(desk.windowCloses, 0) << k.name;
+    EXPECT_TRUE(desk.errors.empty()) << k.name;
+  }
+}
+
+TEST_F(CaptureOutput, DragWithoutACaptureOffersNothing) {
+  const std::string documents = NewFolder();
+  TFakeDesk desk;
+  desk.documents = documents;
+  TCaptureOutput output(desk);
+  EXPECT_EQ(output.BeginDrag(), "");
+  output.DragSourceDrop();
+  EXPECT_TRUE(desk.recent.empty());
+  EXPECT_TRUE(desk.errors.empty());
+}
+
 TEST_F(CaptureOutput, NothingToDoWithoutACapture) {
   const std::string folder = NewFolder();
   TFakeDesk desk;

@@ -1,0 +1,93 @@
+#include "platform/QtPrinting.h"
+
+#include <gtest/gtest.h>
+
+#include <QColor>
+#include <QPainter>
+#include <cstdlib>
+#include <filesystem>
+#include <string>
+
+#include "tests/platform/OffscreenApplication.h"
+#include "tests/util/TempFolder.h"
+
+namespace capyra {
+namespace {
+
+namespace fs = std::filesystem;
+
+// Left half red, right half blue: shows the picture's extent and which way round it is.
+QImage TwoHalves(int width, int height) {
+  QImage image(width, height, QImage::Format_RGB32);
+  QPainter p(&image);
+  p.fillRect(0, 0, width / 2, height, Qt::red);
+  p.fillRect(width / 2, 0, width - width / 2, height, Qt::blue);
+  return image;
+}
+
+bool Near(QColor c, QColor want) {
+  return std::abs(c.red() - want.red()) < 40 && std::abs(c.green() - want.green()) < 40 &&
+         std::abs(c.blue() - want.blue()) < 40;
+}
+
+struct PrintCase {
+  const char* name;
+  int width, height;
+  bool landscape;
+};
+
+// Prints into a PDF file through the real print path and reads the page back as pixels.
+TEST(Printing, PictureIsFittedCentredAndTheRightWayRound) {
+  testing::EnsureOffscreenApplication();
+  ASSERT_EQ(std::system("command -v pdftoppm > /dev/null"), 0) << "pdftoppm (poppler-utils) is needed";
+  const PrintCase cases[] = {
+      {"wide", 300, 120, true},
+      {"tall", 90, 200, false},
+      {"square", 50, 50, false},
+  };
+  testing::TempFolder folder;
+  for (const PrintCase& k : cases) {
+    const QImage image = TwoHalves(k.width, k.height);
+    EXPECT_EQ(OrientationFor(image) == QPageLayout::Landscape, k.landscape) << k.name;
+    const std::string pdf = folder.Path(std::string(k.name) + ".pdf");
+    QPrinter printer(QPrinter::HighResolution);
+    printer.setOutputFormat(QPrinter::PdfFormat);
+    printer.setOutputFileName(QString::fromStdString(pdf));
+    printer.setPageOrientation(OrientationFor(image));
+    ASSERT_TRUE(PrintImageFitted(printer, image)) << k.name;
+    const std::string stem = folder.Path(k.name);
+    ASSERT_EQ(std::system(("pdftoppm -r 30 -png -singlefile '" + pdf + "' '" + stem + "'").c_str()), 0) << k.name;
+    const QImage page(QString::fromStdString(stem + ".png"));
+    ASSERT_FALSE(page.isNull()) << k.name;
+    EXPECT_EQ(page.width() > page.height(), k.landscape) << k.name;
+    // Find the picture's extent on the page: every non-white pixel.
+    QRect found;
+    for (int y = 0; y < page.height(); ++y)
+      for (int x = 0; x < page.width(); ++x)
+        if (!Near(page.pixelColor(x, y), Qt::white)) found |= QRect(x, y, 1, 1);
+    ASSERT_FALSE(found.isEmpty()) << k.name;
+    // Centred (within a few pixels of rounding and of the margins' own symmetry).
+    EXPECT_NEAR(found.center().x(), page.width() / 2.0, 3) << k.name;
+    EXPECT_NEAR(found.center().y(), page.height() / 2.0, 3) << k.name;
+    // Fitted: it fills the page in one direction, up to the margins, and keeps its shape.
+    const double fill = std::max(found.width() / double(page.width()), found.height() / double(page.height()));
+    EXPECT_GT(fill, 0.8) << k.name;
+    EXPECT_NEAR(found.width() / double(found.height()), k.width / double(k.height), 0.08) << k.name;
+    const int midY = found.center().y();
+    EXPECT_TRUE(Near(page.pixelColor(found.left() + found.width() / 4, midY), Qt::red)) << k.name;
+    EXPECT_TRUE(Near(page.pixelColor(found.right() - found.width() / 4, midY), Qt::blue)) << k.name;
+  }
+}
+
+TEST(Printing, NothingToPrintIsRefused) {
+  testing::EnsureOffscreenApplication();
+  testing::TempFolder folder;
+  QPrinter printer;
+  printer.setOutputFormat(QPrinter::PdfFormat);
+  printer.setOutputFileName(QString::fromStdString(folder.Path("empty.pdf")));
+  EXPECT_FALSE(PrintImageFitted(printer, QImage()));
+  EXPECT_FALSE(PrintPictureFile(folder.Path("missing.bmp"), nullptr));
+}
+
+}  // namespace
+}  // namespace capyra
