@@ -138,9 +138,9 @@ std::string TCaptureOutput::BeginDrag() {
   return dragFileName_;
 }
 
-void TCaptureOutput::DragSourceDrop() {
-  if (dragFileName_.empty()) return;
-  const std::string written = SaveCapture(dragFileName_, desk_.Settings().FormatSel);
+void TCaptureOutput::DragSourceDrop(const std::string& offeredName) {
+  if (offeredName.empty()) return;
+  const std::string written = SaveCapture(offeredName, desk_.Settings().FormatSel);
   if (!written.empty()) desk_.AddToRecent(written);
 }
 

@@ -109,11 +109,11 @@ class TCaptureOutput {
 
   // Drag-out as a file. BeginDrag chooses the name the drag offers (in the work folder,
   // in the chosen format; empty without a capture) and keeps it in DragFileName; nothing
-  // is written yet. DragSourceDrop writes it when the drop happens and adds it to the
-  // recent files; EndDrag clears the name, dropped or cancelled. A drag never discards the
-  // capture.
+  // is written yet. DragSourceDrop writes the file offered under that name when the drop
+  // happens (a target may read it only after the drag has ended) and adds it to the recent
+  // files; EndDrag clears the name, dropped or cancelled. A drag never discards the capture.
   std::string BeginDrag();
-  void DragSourceDrop();
+  void DragSourceDrop(const std::string& offeredName);
   void EndDrag() { dragFileName_.clear(); }
   const std::string& DragFileName() const { return dragFileName_; }
 

@@ -2,6 +2,7 @@
 
 #include <QDrag>
 #include <QUrl>
+#include <memory>
 
 #include "output/CaptureOutput.h"
 
@@ -37,9 +38,18 @@ QVariant TLazyFileMimeData::retrieveData(const QString& mimeType, QMetaType) con
 void RunCaptureDrag(QObject* source, TCaptureOutput& output) {
   const std::string path = output.BeginDrag();
   if (path.empty()) return;
+  // Written once: when the target first asks for the data, or as soon as the drop is
+  // known, whichever comes first. The target's request is answered from this thread's event
+  // loop, so a file written right after exec returns is there before the answer leaves.
+  auto written = std::make_shared<bool>(false);
+  auto write = [&output, path, written] {
+    if (*written) return;
+    *written = true;
+    output.DragSourceDrop(path);
+  };
   auto* drag = new QDrag(source);
-  drag->setMimeData(new TLazyFileMimeData(path, [&output] { output.DragSourceDrop(); }));
-  drag->exec(Qt::CopyAction | Qt::MoveAction, Qt::CopyAction);
+  drag->setMimeData(new TLazyFileMimeData(path, write));
+  if (drag->exec(Qt::CopyAction | Qt::MoveAction, Qt::CopyAction) != Qt::IgnoreAction) write();
   output.EndDrag();
 }
 

@@ -1,6 +1,6 @@
 #pragma once
 // Dragging the capture out as a file. The file is offered by name when the drag begins
-// and written only when a drop target asks for it, which on X11 is the drop itself; a
+// and written when a drop target asks for it or the drop is known, whichever is first; a
 // cancelled drag asks for nothing and writes nothing.
 #include <QMimeData>
 #include <functional>

@@ -511,7 +511,7 @@ TEST_F(CaptureOutput, DragOffersANameAndWritesItOnlyAtTheDrop) {
       {"cancelled", {"BE"}, {"Window title.bmp"}, {}},
       {"two dropped", {"BDE", "BDE"}, {"Window title.bmp", "Window title_2.bmp"}, {"Window title.bmp", "Window title_2.bmp"}},
       {"cancelled, then dropped", {"BE", "BDE"}, {"Window title.bmp", "Window title.bmp"}, {"Window title.bmp"}},
-      {"drop after the end", {"BED"}, {"Window title.bmp"}, {}},
+      {"read after the end", {"BED"}, {"Window title.bmp"}, {"Window title.bmp"}},
   };
   for (const DragCase& k : cases) {
     const std::string documents = NewFolder();
@@ -523,15 +523,16 @@ TEST_F(CaptureOutput, DragOffersANameAndWritesItOnlyAtTheDrop) {
     TCaptureOutput output(desk);
     output.TakeCapture(SmallCapture());
     std::vector<std::string> offered, written;
+    std::string name;
     for (const char* drag : k.drags) {
       for (const char* step = drag; *step; ++step) {
         if (*step == 'B') {
-          const std::string name = output.BeginDrag();
+          name = output.BeginDrag();
           EXPECT_EQ(output.DragFileName(), name) << k.name;
           EXPECT_FALSE(fs::exists(name)) << k.name;
           offered.push_back(fs::path(name).filename().string());
         } else if (*step == 'D') {
-          output.DragSourceDrop();
+          output.DragSourceDrop(name);
         } else {
           output.EndDrag();
           EXPECT_EQ(output.DragFileName(), "") << k.name;
@@ -554,7 +555,7 @@ TEST_F(CaptureOutput, DragWithoutACaptureOffersNothing) {
   desk.documents = documents;
   TCaptureOutput output(desk);
   EXPECT_EQ(output.BeginDrag(), "");
-  output.DragSourceDrop();
+  output.DragSourceDrop(output.DragFileName());
   EXPECT_TRUE(desk.recent.empty());
   EXPECT_TRUE(desk.errors.empty());
 }
