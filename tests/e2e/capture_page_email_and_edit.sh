@@ -4,7 +4,8 @@
 # in this test's own XDG data folder. A title full of shell syntax arrives as the subject
 # exactly as typed and runs nothing; the attachment is there when the mail program looks;
 # a mail the program refuses keeps the capture although "Discard capture after operation"
-# is set; Edit with the edit format JPG opens a .jpg of the whole screen.
+# is set; Edit with the edit format JPG opens a .jpg of the whole screen; attachments older
+# than a day are removed at start-up.
 source "$(dirname "$0")/lib.sh"
 mkdir -p "$HOME/Desktop" "$HOME/Documents"
 export XDG_DATA_HOME="$WORK/data" XDG_DATA_DIRS="$WORK/data-none"
@@ -50,6 +51,12 @@ start_x
 settings="$XDG_CONFIG_HOME/Capyra/registry.ini"
 mkdir -p "$(dirname "$settings")"
 printf '[Software\\Capyra]\nFormatSel=0\nEditFormatSel=1\nAlwaysCBBox=0\nPurgeAfterOpBox=1\n' >"$settings"
+# Attachments of an earlier session: the one older than a day goes at start-up, the
+# younger one and the work folder's own files stay.
+mail_folder="$HOME/Documents/My Screen Captures/Mail attachments"
+mkdir -p "$mail_folder"
+touch -d '-25 hours' "$mail_folder/old.png" "$HOME/Documents/My Screen Captures/old edit.png"
+touch -d '-23 hours' "$mail_folder/young.png"
 cd "$WORK"
 start_capyra /Tray
 wait_for 10 "the program did not register its hot keys" grep -q 'capyra-trace ready' "$WORK/app.log"
@@ -71,6 +78,10 @@ press() {
   xdotool windowfocus --sync "$(main_window)" 2>/dev/null || true
   xdotool key --window "$(main_window)" "$1"
 }
+
+[ ! -e "$mail_folder/old.png" ] || fail "the day-old attachment was not removed at start-up"
+[ -e "$mail_folder/young.png" ] || fail "a younger attachment was removed"
+[ -e "$HOME/Documents/My Screen Captures/old edit.png" ] || fail "a work file outside the mail folder was removed"
 
 xdotool mousemove 1000 740
 title='"; touch pwned; $(touch pwned2) `touch pwned3`'
