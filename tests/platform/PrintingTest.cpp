@@ -8,6 +8,9 @@
 #include <filesystem>
 #include <string>
 
+#include "gfx/DIBmp.h"
+#include "output/CaptureFile.h"
+#include "output/ExportFormats.h"
 #include "tests/platform/OffscreenApplication.h"
 #include "tests/util/TempFolder.h"
 
@@ -77,6 +80,46 @@ TEST(Printing, PictureIsFittedCentredAndTheRightWayRound) {
     EXPECT_TRUE(Near(page.pixelColor(found.left() + found.width() / 4, midY), Qt::red)) << k.name;
     EXPECT_TRUE(Near(page.pixelColor(found.right() - found.width() / 4, midY), Qt::blue)) << k.name;
   }
+}
+
+// The print work file is our own BMP: printed from that file the picture is upright and
+// not mirrored (red top-left, green top-right, blue bottom-left, white-ish grey bottom-right).
+TEST(Printing, TheWorkBitmapPrintsUprightAndUnmirrored) {
+  testing::EnsureOffscreenApplication();
+  ASSERT_EQ(std::system("command -v pdftoppm > /dev/null"), 0) << "pdftoppm (poppler-utils) is needed";
+  testing::TempFolder folder;
+  TDIBmp flat(160, 100, 24);
+  const QColor quadrant[2][2] = {{Qt::red, Qt::green}, {Qt::blue, QColor(128, 128, 128)}};
+  for (int y = 0; y < flat.Height(); ++y)
+    for (int x = 0; x < flat.Width(); ++x) {
+      const QColor c = quadrant[y * 2 / flat.Height()][x * 2 / flat.Width()];
+      uint8_t* p = flat.ScanLine(y) + x * 3;
+      p[0] = static_cast<uint8_t>(c.blue());
+      p[1] = static_cast<uint8_t>(c.green());
+      p[2] = static_cast<uint8_t>(c.red());
+    }
+  std::string bytes;
+  ASSERT_TRUE(EncodeCapture(flat, flat, kFormatBmp, TExportOptions{}, u"", bytes));
+  const std::string bmp = folder.Path("work.bmp");
+  ASSERT_TRUE(WriteCaptureFile(bmp, bytes));
+  const QImage image(QString::fromStdString(bmp));
+  ASSERT_FALSE(image.isNull());
+  const std::string pdf = folder.Path("work.pdf");
+  QPrinter printer(QPrinter::HighResolution);
+  printer.setOutputFormat(QPrinter::PdfFormat);
+  printer.setOutputFileName(QString::fromStdString(pdf));
+  printer.setPageOrientation(OrientationFor(image));
+  ASSERT_TRUE(PrintImageFitted(printer, image));
+  ASSERT_EQ(std::system(("pdftoppm -r 30 -png -singlefile '" + pdf + "' '" + folder.Path("work") + "'").c_str()), 0);
+  const QImage page(QString::fromStdString(folder.Path("work.png")));
+  ASSERT_FALSE(page.isNull());
+  EXPECT_GT(page.width(), page.height());
+  const QPoint c(page.width() / 2, page.height() / 2);
+  const int dx = page.width() / 6, dy = page.height() / 6;
+  EXPECT_TRUE(Near(page.pixelColor(c.x() - dx, c.y() - dy), Qt::red));
+  EXPECT_TRUE(Near(page.pixelColor(c.x() + dx, c.y() - dy), Qt::green));
+  EXPECT_TRUE(Near(page.pixelColor(c.x() - dx, c.y() + dy), Qt::blue));
+  EXPECT_TRUE(Near(page.pixelColor(c.x() + dx, c.y() + dy), QColor(128, 128, 128)));
 }
 
 TEST(Printing, NothingToPrintIsRefused) {
