@@ -4,8 +4,11 @@
 
 #include <QColor>
 #include <QPainter>
+#include <QTimer>
+#include <QWidget>
 #include <cstdlib>
 #include <filesystem>
+#include <functional>
 #include <string>
 
 #include "gfx/DIBmp.h"
@@ -120,6 +123,26 @@ TEST(Printing, TheWorkBitmapPrintsUprightAndUnmirrored) {
   EXPECT_TRUE(Near(page.pixelColor(c.x() + dx, c.y() - dy), Qt::green));
   EXPECT_TRUE(Near(page.pixelColor(c.x() - dx, c.y() + dy), Qt::blue));
   EXPECT_TRUE(Near(page.pixelColor(c.x() + dx, c.y() + dy), QColor(128, 128, 128)));
+}
+
+TEST(Printing, CancellingTheDialogPrintsNothing) {
+  testing::EnsureOffscreenApplication();
+  testing::TempFolder folder;
+  const std::string png = folder.Path("shot.png");
+  ASSERT_TRUE(TwoHalves(60, 40).save(QString::fromStdString(png)));
+  bool dialogShown = false;
+  // The dialog is cancelled as soon as it is up.
+  std::function<void()> cancel = [&] {
+    if (QWidget* dialog = QApplication::activeModalWidget()) {
+      dialogShown = true;
+      QMetaObject::invokeMethod(dialog, "reject");
+    } else {
+      QTimer::singleShot(10, cancel);
+    }
+  };
+  QTimer::singleShot(0, cancel);
+  EXPECT_FALSE(PrintPictureFile(png, nullptr));
+  EXPECT_TRUE(dialogShown);
 }
 
 TEST(Printing, NothingToPrintIsRefused) {
