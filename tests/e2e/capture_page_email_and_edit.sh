@@ -5,7 +5,7 @@
 # exactly as typed and runs nothing; the attachment is there when the mail program looks;
 # a mail the program refuses keeps the capture although "Discard capture after operation"
 # is set; Edit with the edit format JPG opens a .jpg of the whole screen; attachments older
-# than a day are removed at start-up.
+# than a day are removed at start-up; Print writes a BMP and offers the print dialog.
 source "$(dirname "$0")/lib.sh"
 mkdir -p "$HOME/Desktop" "$HOME/Documents"
 export XDG_DATA_HOME="$WORK/data" XDG_DATA_DIRS="$WORK/data-none"
@@ -115,6 +115,22 @@ opened="$(cat "$FAKE_OUT/opened")"
 [ "$opened" = "$HOME/Documents/My Screen Captures/Refused mail.jpg" ] || fail "Edit opened $opened"
 [ "$(identify -format '%m %w %h' "$opened")" = "JPEG 1024 768" ] || fail "the edited file is not a JPEG of the screen"
 wait_for 10 "Edit did not discard the capture" main_window_hidden
+
+# Print with PNG as format and JPG as edit format still writes a BMP; the dialog is
+# cancelled, and the capture goes as after any operation.
+capture_with_title "Printed"
+press alt+p
+print_dialog() { xdotool search --onlyvisible --name '^Print' >/dev/null 2>&1; }
+wait_for 15 "Print showed no print dialog" print_dialog
+printed="$HOME/Documents/My Screen Captures/Printed.bmp"
+case "$(identify -format '%m %w %h' "$printed" 2>/dev/null)" in
+  "BMP 1024 768" | "BMP3 1024 768") ;;
+  *) fail "Print wrote no BMP of the screen: $(ls "$HOME/Documents/My Screen Captures" | tr '\n' '|')" ;;
+esac
+xdotool windowfocus --sync "$(xdotool search --onlyvisible --name '^Print' | head -n 1)" 2>/dev/null || true
+xdotool key Escape
+wait_for 10 "the print dialog did not close on Esc" bash -c "! xdotool search --onlyvisible --name '^Print' >/dev/null 2>&1"
+wait_for 10 "Print did not discard the capture" main_window_hidden
 
 for name in pwned pwned2 pwned3; do
   found="$(find "$WORK" / -maxdepth 1 -name "$name" 2>/dev/null | head -n 1)"
