@@ -16,18 +16,40 @@ std::string Utf8(const std::u16string& text) { return QString::fromStdU16String(
 
 }  // namespace
 
-std::vector<std::string> XdgEmailArguments(const TMailMessage& message) {
-  // --utf8: the texts are passed on as they are instead of through the locale's encoding.
-  std::vector<std::string> args{"xdg-email", "--utf8"};
-  auto option = [&args](const char* name, const std::string& value) {
-    if (value.empty()) return;
-    args.push_back(name);
-    args.push_back(value);
+std::string MailtoUrl(const TMailMessage& message) {
+  // Every byte but the unreserved ones percent-encoded (RFC 6068), in UTF-8.
+  auto encode = [](const std::u16string& text) {
+    static const char kHex[] = "0123456789ABCDEF";
+    std::string out;
+    for (unsigned char c : Utf8(text)) {
+      if ((c >= 'A' && c <= 'Z') || (c >= 'a' && c <= 'z') || (c >= '0' && c <= '9') || c == '-' || c == '.' ||
+          c == '_' || c == '~') {
+        out += static_cast<char>(c);
+      } else {
+        out += '%';
+        out += kHex[c >> 4];
+        out += kHex[c & 15];
+      }
+    }
+    return out;
   };
-  option("--subject", Utf8(message.Subject));
-  option("--body", Utf8(message.Body));
-  option("--attach", message.FilePath);
-  option("--to", Utf8(message.RecipientAddress));
+  std::string url = "mailto:" + encode(message.RecipientAddress) + "?";
+  if (!message.Subject.empty()) url += "subject=" + encode(message.Subject) + "&";
+  if (!message.Body.empty()) url += "body=" + encode(message.Body) + "&";
+  url.pop_back();
+  return url;
+}
+
+std::vector<std::string> XdgEmailArguments(const TMailMessage& message) {
+  // The texts go inside a mailto: address encoded here: xdg-email's own encoding passes
+  // them through the shell's echo, which turns backslash sequences into other characters.
+  // --utf8: the attachment's path is taken as it is instead of through the locale.
+  std::vector<std::string> args{"xdg-email", "--utf8"};
+  if (!message.FilePath.empty()) {
+    args.push_back("--attach");
+    args.push_back(message.FilePath);
+  }
+  args.push_back(MailtoUrl(message));
   return args;
 }
 

@@ -9,8 +9,12 @@
 
 namespace capyra {
 
-// The command line for Message: "xdg-email" and its options; empty fields left out,
-// every text one argument of its own, in UTF-8.
+// The message as a mailto: address: the recipient, then subject and body when given,
+// percent-encoded UTF-8. Sender fields have no place in it and are left out.
+std::string MailtoUrl(const TMailMessage& message);
+
+// The command line for Message: "xdg-email", the attachment when there is one, and the
+// mailto: address, each one argument of its own.
 std::vector<std::string> XdgEmailArguments(const TMailMessage& message);
 
 // Runs an argument vector (the program looked up on PATH) and waits for it. Its exit

@@ -84,7 +84,7 @@ press() {
 [ -e "$HOME/Documents/My Screen Captures/old edit.png" ] || fail "a work file outside the mail folder was removed"
 
 xdotool mousemove 1000 740
-title='"; touch pwned; $(touch pwned2) `touch pwned3`'
+title='"; touch pwned; $(touch pwned2) `touch pwned3` \c a\nb %41+'
 capture_with_title "$title"
 press alt+m
 wait_for 15 "the mail program was not started" test -s "$FAKE_OUT/mail-1"

@@ -4,6 +4,7 @@
 #include <sys/stat.h>
 #include <unistd.h>
 
+#include <cctype>
 #include <cstdlib>
 #include <filesystem>
 #include <fstream>
@@ -21,23 +22,58 @@ namespace fs = std::filesystem;
 const char16_t kHostileTitle[] = u"\"; touch pwned; $(touch pwned2) `touch pwned3` -x\n'q' \u00e9\u4e2d";
 const char kHostileTitleUtf8[] = "\"; touch pwned; $(touch pwned2) `touch pwned3` -x\n'q' \xc3\xa9\xe4\xb8\xad";
 
-struct ArgumentCase {
+const char16_t kBackslashes[] = u"a\\nb \\c d \\\\ %41 + &subject=x?";
+const char kBackslashesUtf8[] = "a\\nb \\c d \\\\ %41 + &subject=x?";
+
+// Undoes percent-encoding; "?" where the address holds anything but unreserved
+// characters and %XX.
+std::string PercentDecode(const std::string& text) {
+  std::string out;
+  for (size_t i = 0; i < text.size(); ++i) {
+    const char c = text[i];
+    if (c == '%' && i + 2 < text.size() && std::isxdigit(static_cast<unsigned char>(text[i + 1])) &&
+        std::isxdigit(static_cast<unsigned char>(text[i + 2]))) {
+      out += static_cast<char>(std::stoi(text.substr(i + 1, 2), nullptr, 16));
+      i += 2;
+    } else if (std::isalnum(static_cast<unsigned char>(c)) || c == '-' || c == '.' || c == '_' || c == '~') {
+      out += c;
+    } else {
+      return "?";
+    }
+  }
+  return out;
+}
+
+struct UrlCase {
   const char* name;
   TMailMessage message;
-  std::vector<std::string> expected;
+  std::string url;
 };
 
-TEST(XdgEmailArguments, EveryTextIsOneArgumentAndEmptyFieldsAreLeftOut) {
-  const ArgumentCase cases[] = {
-      {"subject and file", {u"Shot", {}, "/w/Shot.png", {}, {}, {}, {}},
-       {"xdg-email", "--utf8", "--subject", "Shot", "--attach", "/w/Shot.png"}},
-      {"nothing", {}, {"xdg-email", "--utf8"}},
-      {"hostile subject", {kHostileTitle, {}, "/w/a b;c.png", {}, {}, {}, {}},
-       {"xdg-email", "--utf8", "--subject", kHostileTitleUtf8, "--attach", "/w/a b;c.png"}},
-      {"leading dash", {u"--help", u"-b", {}, {}, {}, {}, u"-x@y"},
-       {"xdg-email", "--utf8", "--subject", "--help", "--body", "-b", "--to", "-x@y"}},
+TEST(MailtoUrl, FieldsAreEncodedAndEmptyOnesLeftOut) {
+  const UrlCase cases[] = {
+      {"subject", {u"Shot 1", {}, "/w/Shot.png", {}, {}, {}, {}}, "mailto:?subject=Shot%201"},
+      {"nothing", {}, "mailto:"},
+      {"all", {u"S", u"B&c", {}, u"Me", u"me@x", u"You", u"you@y.z"}, "mailto:you%40y.z?subject=S&body=B%26c"},
+      {"body only", {{}, u"line", {}, {}, {}, {}, {}}, "mailto:?body=line"},
   };
-  for (const ArgumentCase& k : cases) EXPECT_EQ(XdgEmailArguments(k.message), k.expected) << k.name;
+  for (const UrlCase& k : cases) EXPECT_EQ(MailtoUrl(k.message), k.url) << k.name;
+}
+
+TEST(MailtoUrl, AnySubjectComesBackUnchanged) {
+  for (const std::u16string& subject : {std::u16string(kHostileTitle), std::u16string(kBackslashes)}) {
+    const std::string url = MailtoUrl(TMailMessage{subject, {}, {}, {}, {}, {}, {}});
+    ASSERT_EQ(url.rfind("mailto:?subject=", 0), 0u) << url;
+    const std::string decoded = PercentDecode(url.substr(16));
+    EXPECT_EQ(decoded, subject == kHostileTitle ? kHostileTitleUtf8 : kBackslashesUtf8) << url;
+  }
+}
+
+TEST(XdgEmailArguments, TheAttachmentAndTheAddressAreArgumentsOfTheirOwn) {
+  EXPECT_EQ(XdgEmailArguments(TMailMessage{u"a;b", {}, "/w/a b;c.png", {}, {}, {}, {}}),
+            (std::vector<std::string>{"xdg-email", "--utf8", "--attach", "/w/a b;c.png", "mailto:?subject=a%3Bb"}));
+  EXPECT_EQ(XdgEmailArguments(TMailMessage{u"--help", {}, {}, {}, {}, {}, {}}),
+            (std::vector<std::string>{"xdg-email", "--utf8", "mailto:?subject=--help"}));
 }
 
 // A stand-in xdg-email first on PATH that writes its arguments, NUL-separated, to a file
@@ -87,7 +123,7 @@ TEST_F(XdgMailerTest, TheSubjectArrivesUnchangedAndNothingIsRunFromIt) {
   message.Subject = kHostileTitle;
   message.FilePath = Folder() + "/shot.png";
   EXPECT_EQ(mailer.SendMapiMail(message), 0);
-  const std::vector<std::string> expected{"--utf8", "--subject", kHostileTitleUtf8, "--attach", message.FilePath};
+  const std::vector<std::string> expected{"--utf8", "--attach", message.FilePath, MailtoUrl(message)};
   EXPECT_EQ(ReceivedArguments(), expected);
   for (const char* name : {"pwned", "pwned2", "pwned3"}) EXPECT_FALSE(fs::exists(Folder() + "/" + name)) << name;
 }
