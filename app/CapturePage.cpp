@@ -8,7 +8,6 @@
 #include <QMessageBox>
 #include <QMimeData>
 #include <QScreen>
-#include <QShortcut>
 #include <QUrl>
 #include <ctime>
 
@@ -48,17 +47,17 @@ void TCapyraMainForm::DiscardCapture() {
   if (capturePage_) capturePage_->Output.DiscardCapture();
 }
 
-TCapturePage::TCapturePage(TCapyraMainForm& form) : QObject(&form), form_(form) {
+TCapturePage::TCapturePage(TCapyraMainForm& form) : QObject(&form), Thumbs(form), form_(form) {
   BuildThumbMenu();
+  Thumbs.Menu = ThumbMenu;
   ConnectButtons();
   // Attachments of earlier sessions that their mail programs have long read.
   Output.RemoveOldMailAttachments();
-  // Until the thumbnail window starts the drag, desktop tests start it with Ctrl+Shift+D
-  // when CAPYRA_TEST_DRAG is set.
-  if (qEnvironmentVariableIsSet("CAPYRA_TEST_DRAG")) {
-    auto* start = new QShortcut(QKeySequence(QStringLiteral("Ctrl+Shift+D")), &form_);
-    connect(start, &QShortcut::activated, this, [this] { RunCaptureDrag(&form_, Output); });
-  }
+  // Dragging the thumbnail drags the capture out as a file.
+  Thumbs.StartDragOut = [this] {
+    QObject* source = Thumbs.Current();
+    RunCaptureDrag(source ? source : &form_, Output);
+  };
 }
 
 void TCapturePage::BuildThumbMenu() {
@@ -107,10 +106,11 @@ double TCapturePage::PixelsPerInch() const {
 std::string TCapturePage::DesktopFolder() const { return GetSpecialFolder(TSpecialFolder::Desktop); }
 std::string TCapturePage::DocumentsFolder() const { return GetSpecialFolder(TSpecialFolder::Documents); }
 
-// The thumbnail window arrives with its own change; until then the image is not shown.
-bool TCapturePage::ThumbnailExists() const { return false; }
-void TCapturePage::CreateThumbnail(std::unique_ptr<TDIB>&, TPointF) {}
-void TCapturePage::DropThumbnail() {}
+bool TCapturePage::ThumbnailExists() const { return Thumbs.ThumbnailExists(); }
+void TCapturePage::CreateThumbnail(std::unique_ptr<TDIB>& image, TPointF start) {
+  Thumbs.CreateThumbnail(image, start);
+}
+void TCapturePage::DropThumbnail() { Thumbs.DropThumbnail(); }
 
 void TCapturePage::SetCaptureTabVisible(bool visible) {
   form_.SheetSelect->setTabVisible(0, visible);
@@ -126,6 +126,7 @@ void TCapturePage::ShowCapturePage() {
   form_.activateWindow();
   form_.move(place);
   form_.raise();
+  Thumbs.ArrangeThumbnail();
   form_.TitleEdit->setFocus();
   form_.TitleEdit->selectAll();
 }

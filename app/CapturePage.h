@@ -5,6 +5,7 @@
 #include <QMenu>
 #include <QObject>
 
+#include "app/ThumbHost.h"
 #include "output/CaptureOutput.h"
 #include "platform/XdgMailer.h"
 
@@ -19,6 +20,8 @@ class TCapturePage : public QObject, public TCaptureDesk {
 
   TXdgMailer Mailer;
   TCaptureOutput Output{*this, &Mailer};
+  // The thumbnail window beside the main window.
+  TThumbHost Thumbs;
   // The thumbnail window's pop-up menu: the page's operations.
   QMenu* ThumbMenu;
 

@@ -428,6 +428,13 @@ void TCapyraMainForm::showEvent(QShowEvent* e) {
   everShown_ = true;
   SheetSelect->setTabVisible(0, CaptureExists());
   QWidget::showEvent(e);
+  if (capturePage_) capturePage_->Thumbs.MainShown(true);
+}
+
+void TCapyraMainForm::hideEvent(QHideEvent* e) {
+  QWidget::hideEvent(e);
+  // A spontaneous hide (the window was iconified) leaves the thumbnail where it is.
+  if (capturePage_ && !e->spontaneous()) capturePage_->Thumbs.MainShown(false);
 }
 
 void TCapyraMainForm::mousePressEvent(QMouseEvent* e) {

@@ -76,6 +76,7 @@ class TCapyraMainForm : public QWidget {
  protected:
   void closeEvent(QCloseEvent* e) override;  // FormClose
   void showEvent(QShowEvent* e) override;    // FormShow
+  void hideEvent(QHideEvent* e) override;    // FormHide
   void mousePressEvent(QMouseEvent* e) override;
   bool eventFilter(QObject* watched, QEvent* e) override;  // the logo is a link too
 

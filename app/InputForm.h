@@ -76,7 +76,7 @@ class TInputForm : public QWidget {
   std::unique_ptr<TOverlayInput> input_;
   TTouchGestures touch_;
   TNormalView normalView_;
-  TAggOverlayText readoutText_;
+  TQuickOverlayText readoutText_;
   std::unique_ptr<TDIB> magnifierFrame_;  // the magnifier's 24-bit back buffer
   std::unique_ptr<TDIB> fallbackFrame_;   // where the window's surface cannot be drawn into
   QMetaObject::Connection deactivateRoute_;

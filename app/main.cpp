@@ -14,11 +14,13 @@
 #include "app/ProgramGlobals.h"
 #include "app/StartCapture.h"
 #include "platform/DesktopFontSettings.h"
+#include "platform/QtAnimTimerHost.h"
 #include "platform/QtBusyPointer.h"
 #include "platform/QtDIBCanvas.h"
 #include "platform/Trace.h"
 #include "platform/XConnection.h"
 #include "text/QuickFontPresets.h"
+#include "ui/AnimClock.h"
 #include "util/RegistryStore.h"
 #include "util/Version.h"
 
@@ -68,6 +70,10 @@ int main(int argc, char** argv) {
   TQtBusyPointer busyPointer;
   SetBusyPointer(&busyPointer);
 
+  // The one frame clock of every animation (the thumbnail's flight among them).
+  TQtAnimTimerHost animTimerHost;
+  StartAnimationClock(animTimerHost);
+
   auto form = std::make_unique<TCapyraMainForm>();
   MainForm = form.get();
   StartInTray = ArgumentsAskForTray(argc - 1, argv + 1);
@@ -83,6 +89,7 @@ int main(int argc, char** argv) {
   ReleaseCaptureResources();
   MainForm = nullptr;
   form.reset();
+  AnimClockAtExit();
   SetBusyPointer(nullptr);
   TraceMark("exit");
   return result;

@@ -12,6 +12,7 @@
 #include "capture/Magnifier.h"
 #include "capture/NormalView.h"
 #include "capture/OverlayText.h"
+#include "text/QuickFontPresets.h"
 
 namespace capyra::bench {
 namespace {
@@ -29,7 +30,8 @@ class TNoRepaints : public TRepaintTarget {
 void MagnifierCapyra(benchmark::State& state) {
   const TDIBmp& frozen = DesktopPicture(true, 24);
   TDIBmp frame(kW, kH, 24);
-  TAggOverlayText text;
+  InitQuickFonts("/nonexistent/");  // the system's fonts only
+  TQuickOverlayText text;
   TMagnifierScene scene;
   scene.Frozen = &frozen;
   scene.Paint = TViewMapping{8, TPointF{8.0 * 1680 - kW / 2, 8.0 * 945 - kH / 2}};

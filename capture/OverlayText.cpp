@@ -1,35 +1,50 @@
 #include "capture/OverlayText.h"
 
-#include <cmath>
+#include "gfx/ops/PixelOps.h"
+#include "text/QuickFont.h"
+#include "text/QuickText.h"
 
 namespace capyra {
 
-TAgg2D* TAggOverlayText::PainterFor(int32_t height) {
-  auto it = painters_.find(height);
-  if (it == painters_.end()) {
-    auto painter = std::make_unique<TAgg2D>();
-    if (!painter->Font(face_, height, false, false, TAgg2D::RasterFontCache)) painter.reset();
-    it = painters_.emplace(height, std::move(painter)).first;
+TQuickOverlayText::TQuickOverlayText() = default;
+TQuickOverlayText::~TQuickOverlayText() = default;
+
+TQuickFont& TQuickOverlayText::FontFor(int32_t height) {
+  std::unique_ptr<TQuickFont>& font = fonts_[height];
+  if (!font) {
+    font = std::make_unique<TQuickFont>();
+    font->SetName("lucon");
+    font->SetHeight(static_cast<float>(height));
   }
-  return it->second.get();
+  return *font;
 }
 
-void TAggOverlayText::Draw(TDIB& dest, const TRect& box, std::string_view text, int32_t height, uint32_t color) {
-  const TRect clip = Intersect(box, dest.BoundsRect());
+void TQuickOverlayText::Draw(TDIB& dest, const TRect& box, std::string_view text, int32_t height, uint32_t color) {
+  const TRect clip = Intersect(Intersect(box, dest.ClipRect()), dest.BoundsRect());
   if (clip.IsEmpty() || text.empty() || height <= 0) return;
-  TAgg2D* p = PainterFor(height);
-  if (!p || !p->Attach(&dest)) return;
-  // Glyph images go straight to the renderers, whose clip box includes its right and
-  // bottom edges.
-  p->ClipBox(clip.Left, clip.Top, clip.Right - 1, clip.Bottom - 1);
-  p->FillColor(static_cast<uint8_t>(color >> 16), static_cast<uint8_t>(color >> 8), static_cast<uint8_t>(color),
-               static_cast<uint8_t>(color >> 24));
-  p->TextAlignment(TAgg2D::AlignLeft, TAgg2D::AlignTop);
+  if (dest.BitCount() != 24 && dest.BitCount() != 32) return;
   // The readout's texts are ASCII.
-  std::u16string s(text.begin(), text.end());
-  // A character cell starts a little above the capital letters' tops.
-  const double top = box.Top + std::round(height * 0.15);
-  p->Text(box.Left, top, s, true);
+  const std::u16string s(text.begin(), text.end());
+  const uint32_t flags = QT_AlignLeft | QT_VertTop | QT_ClipToRect;
+  if (dest.BitCount() == 32) {
+    const TRect saved = dest.ClipRect();
+    dest.SetClipRect(clip);
+    TQuickTextRect r{static_cast<double>(box.Left), static_cast<double>(box.Top), static_cast<double>(box.Right),
+                     static_cast<double>(box.Bottom)};
+    DrawQuickText(&dest, FontFor(height), s, 256, color, flags, r);
+    dest.SetClipRect(saved);
+    return;
+  }
+  if (!scratch_ || scratch_->Width() < clip.Width() || scratch_->Height() < clip.Height()) {
+    scratch_ = std::make_unique<TDIB>(std::max(clip.Width(), 256), std::max(clip.Height(), 64), 32);
+  }
+  TDIB& b = *scratch_;
+  CopyTo(dest, b, 0, 0, clip);
+  b.SetClipRect(MakeSizedRect(0, 0, clip.Width(), clip.Height()));
+  TQuickTextRect r{static_cast<double>(box.Left - clip.Left), static_cast<double>(box.Top - clip.Top),
+                   static_cast<double>(box.Right - clip.Left), static_cast<double>(box.Bottom - clip.Top)};
+  DrawQuickText(&b, FontFor(height), s, 256, color, flags, r);
+  CopyTo(b, dest, clip.Left, clip.Top, MakeSizedRect(0, 0, clip.Width(), clip.Height()));
 }
 
 }  // namespace capyra

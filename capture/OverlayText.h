@@ -1,6 +1,6 @@
 #pragma once
-// How the overlay's readout draws its text. The overlay is given a text drawer; this one
-// draws outline text through the vector facade, in the readout's face.
+// How the overlay's readout draws its text. The overlay is given a text drawer, so that
+// tests can record what it is asked to write.
 #include <cstdint>
 #include <map>
 #include <memory>
@@ -9,9 +9,10 @@
 
 #include "gfx/DIBmp.h"
 #include "gfx/Geometry.h"
-#include "gfx/vector/Agg2D.h"
 
 namespace capyra {
+
+class TQuickFont;
 
 class TOverlayText {
  public:
@@ -21,18 +22,21 @@ class TOverlayText {
   virtual void Draw(TDIB& dest, const TRect& box, std::string_view text, int32_t height, uint32_t color) = 0;
 };
 
-// Text through TAgg2D in "Lucida Console" (fontconfig substitutes it where it is missing).
-// One painter per character height, so the face is loaded once per height.
-class TAggOverlayText : public TOverlayText {
+// Text through our own text engine in the "Lucida Console" face (its stand-in where the
+// face is missing), one font per character height. A 24-bit destination is drawn on
+// through a 32-bit copy of the box, so the glyphs blend with what lies under them. Main
+// thread only, like the glyph cache.
+class TQuickOverlayText : public TOverlayText {
  public:
-  explicit TAggOverlayText(std::string face = "Lucida Console") : face_(std::move(face)) {}
+  TQuickOverlayText();
+  ~TQuickOverlayText() override;
   void Draw(TDIB& dest, const TRect& box, std::string_view text, int32_t height, uint32_t color) override;
 
  private:
-  TAgg2D* PainterFor(int32_t height);
+  TQuickFont& FontFor(int32_t height);
 
-  std::string face_;
-  std::map<int32_t, std::unique_ptr<TAgg2D>> painters_;  // null where the face did not load
+  std::map<int32_t, std::unique_ptr<TQuickFont>> fonts_;
+  std::unique_ptr<TDIB> scratch_;  // 32-bit copy of a 24-bit destination's box
 };
 
 }  // namespace capyra

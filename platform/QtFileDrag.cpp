@@ -2,6 +2,7 @@
 
 #include <QDrag>
 #include <QUrl>
+#include <QWidget>
 #include <memory>
 
 #include "output/CaptureOutput.h"
@@ -49,7 +50,14 @@ void RunCaptureDrag(QObject* source, TCaptureOutput& output) {
   };
   auto* drag = new QDrag(source);
   drag->setMimeData(new TLazyFileMimeData(path, write));
-  if (drag->exec(Qt::CopyAction | Qt::MoveAction, Qt::CopyAction) != Qt::IgnoreAction) write();
+  // The drag starts from a window that never takes the focus: the keyboard is taken for
+  // the drag's length, so that Esc reaches it and cancels.
+  auto* grabber = qobject_cast<QWidget*>(source);
+  if (grabber && !grabber->isVisible()) grabber = nullptr;
+  if (grabber) grabber->grabKeyboard();
+  const Qt::DropAction result = drag->exec(Qt::CopyAction | Qt::MoveAction, Qt::CopyAction);
+  if (grabber) grabber->releaseKeyboard();
+  if (result != Qt::IgnoreAction) write();
   output.EndDrag();
 }
 

@@ -103,8 +103,8 @@ bool RasteriseOutline(const FT_Outline& outline, const TGlyphShape& shape, int32
   if (!agg::bounding_rect_single(shaped, 0, &x1, &y1, &x2, &y2)) return false;
   if (!std::isfinite(x1) || !std::isfinite(y1) || !std::isfinite(x2) || !std::isfinite(y2)) return false;
   // A glyph this large is no text; refuse it rather than allocate without bound.
-  constexpr double kLimit = 1 << 14;
-  if (x2 - x1 > kLimit || y2 - y1 > kLimit || std::fabs(x1) > kLimit * 4 || std::fabs(y1) > kLimit * 4) return false;
+  if (x2 - x1 > shape.MaxWidth || y2 - y1 > shape.MaxHeight) return false;
+  if (std::fabs(x1) > 4 * shape.MaxWidth || std::fabs(y1) > 4 * shape.MaxHeight) return false;
 
   const int32_t left = static_cast<int32_t>(std::floor(x1)) - (kernelWidth + 6);
   const int32_t top = static_cast<int32_t>(std::floor(y1)) - (kernelHeight + 2);

@@ -17,6 +17,9 @@ struct TGlyphShape {
   double StrokeWidth = 0;       // contour offset width; 0 leaves the outline as it is
   double StrokeXScale = 1;      // x is divided by this while the contour is made
   uint32_t Flags = 0;           // font flag bits choosing the stroke join
+  // Largest ink box accepted (columns, rows): a damaged font may describe outlines of any
+  // size, and drawing them would take memory and time without bound.
+  double MaxWidth = 1 << 14, MaxHeight = 1 << 14;
 };
 
 // Coverage of the outline with margins for an effect kernel of the given size; false

@@ -344,6 +344,12 @@ void TQuickInternalFont::RenderInto(TQuickGlyph& glyph) {
       shape.StrokeWidth = params_.Weight * params_.Height * 3.0 / 15.0;
       shape.StrokeXScale = std::max(params_.WeightAspect / 3.0, 0.0001);
       shape.Flags = params_.Flags;
+      // Real glyphs stay within a few ems (swashes, stacked accents); the stroke and the
+      // slant add their share.
+      const double reach = 4.0 * params_.Height + std::fabs(params_.Weight) * params_.Height;
+      shape.MaxHeight = reach;
+      shape.MaxWidth = 3.0 * reach * std::max(1.0, std::fabs(static_cast<double>(params_.Aspect))) +
+                       std::fabs(params_.Italic) * reach;
       const int32_t kw = effectKernel_.Values.empty() ? 0 : effectKernel_.Width();
       const int32_t kh = effectKernel_.Values.empty() ? 0 : effectKernel_.Height();
       if (RasteriseOutline(slot->outline, shape, kw, kh, coverage)) {

@@ -4,6 +4,7 @@
 
 #include "capture/OverlayPaint.h"
 #include "gfx/ops/PixelOps.h"
+#include "text/QuickFontPresets.h"
 
 namespace capyra {
 namespace {
@@ -135,8 +136,9 @@ TEST_F(MagnifierPaintTest, ReadoutTextLinesArePlacedInTheBoxBesideTheSample) {
   EXPECT_EQ(view->GetPixel(40, 100) & 0xFFFFFF, 0xFFFFFFu);
 }
 
-TEST_F(MagnifierPaintTest, OutlineTextDrawsInsideItsBoxOnly) {
-  TAggOverlayText real;
+TEST_F(MagnifierPaintTest, ReadoutTextDrawsInsideItsBoxOnly) {
+  InitQuickFonts("/nonexistent/");  // the system's fonts only
+  TQuickOverlayText real;
   FillRect(*view, view->BoundsRect(), 0xFF000000u, 256);
   const TRect box{10, 10, 60, 40};
   real.Draw(*view, box, "Color 0000FF", 15, 0xFFFFFFFFu);

@@ -3,7 +3,7 @@
 # arrives as a file URI whose file exists when the target reads it, named after the title
 # in the chosen format; a second drag with the same title offers "_2"; Esc writes nothing;
 # the capture stays although "Discard capture after operation" is set, and the dropped
-# files join the recent files. The drag is started with the program's test shortcut.
+# files join the recent files. The drag starts from the thumbnail beside the main window.
 source "$(dirname "$0")/lib.sh"
 : "${DROP_TARGET:?path of the drop target program}"
 mkdir -p "$HOME/Desktop" "$HOME/Documents" "$HOME/.local/share"
@@ -11,7 +11,7 @@ start_x
 settings="$XDG_CONFIG_HOME/Capyra/registry.ini"
 mkdir -p "$(dirname "$settings")"
 printf '[Software\\Capyra]\nFormatSel=0\nAlwaysCBBox=0\nPurgeAfterOpBox=1\n' >"$settings"
-CAPYRA_TEST_DRAG=1 start_capyra /Tray
+start_capyra /Tray
 wait_for 10 "the program did not register its hot keys" grep -q 'capyra-trace ready' "$WORK/app.log"
 "$DROP_TARGET" "$WORK/drops" >>"$WORK/target.log" 2>&1 &
 PIDS+=($!)
@@ -35,22 +35,34 @@ xdotool windowmove --sync "$win" 0 0
 xdotool windowfocus --sync "$win" 2>/dev/null || true
 xdotool type --delay 15 "Dragged"
 
-# drag_to X Y [drop|escape]: starts a drag over the main window and ends it over X, Y.
+thumb() { xdotool search --onlyvisible --name '^Thumbnail$' 2>/dev/null | head -n 1; }
+thumb_shown() { [ -n "$(thumb)" ]; }
+centre() {
+  xwininfo -id "$1" | awk '/Absolute upper-left X/{x=$NF} /Absolute upper-left Y/{y=$NF}
+    /Width:/{w=$NF} /Height:/{h=$NF} END {print x + int(w / 2), y + int(h / 2)}'
+}
+
+# drag drop|escape: presses on the thumbnail, drags it over the drop target and lets go
+# there, or presses Esc on the way.
 drag() {
-  xdotool mousemove 100 100
-  xdotool windowfocus --sync "$(main_window)" 2>/dev/null || true
-  xdotool key --window "$(main_window)" ctrl+shift+d
-  sleep 0.5
+  wait_for 10 "no thumbnail to drag" thumb_shown
+  sleep 1.5  # it settles beside the main window
+  local x y
+  read -r x y <<<"$(centre "$(thumb)")"
+  xdotool mousemove "$x" "$y"
+  sleep 0.2
+  xdotool mousedown 1
   for step in 1 2 3 4 5 6 7 8; do
-    xdotool mousemove $((100 + step * 95)) $((100 + step * 50))
+    xdotool mousemove $((x + (800 - x) * step / 8)) $((y + (500 - y) * step / 8))
     sleep 0.1
   done
   if [ "$1" = drop ]; then
-    xdotool mousedown 1
     sleep 0.2
     xdotool mouseup 1
   else
     xdotool key Escape
+    sleep 0.2
+    xdotool mouseup 1
   fi
 }
 

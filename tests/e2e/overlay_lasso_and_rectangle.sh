@@ -3,6 +3,11 @@
 # still down, and releasing it confirms; with Ctrl the drag is a rectangle.
 source "$(dirname "$0")/lib.sh"
 start_x
+# Confirming copies the capture without bringing the main window and its thumbnail,
+# which would otherwise be frozen into the second picture.
+settings="$XDG_CONFIG_HOME/Capyra/registry.ini"
+mkdir -p "$(dirname "$settings")"
+printf '[Software\\Capyra]\nAfterCaptureSel=3\n' >"$settings"
 start_capyra /Tray
 wait_for 10 "the program did not register its hot keys" grep -q 'capyra-trace ready' "$WORK/app.log"
 read -r r g b <<<"$(tinted 136 170 85)"

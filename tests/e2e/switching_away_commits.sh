@@ -9,14 +9,20 @@ JWM
 jwm >"$WORK/jwm.log" 2>&1 &
 PIDS+=($!)
 wait_for 10 "jwm did not take the screen" xprop -root _NET_SUPPORTING_WM_CHECK
-xmessage -geometry 300x200+100+100 'other window' >"$WORK/xmessage.log" 2>&1 &
-other_pid=$!
-PIDS+=($other_pid)
-# The helper window only sets the stage, so it gets a generous wait on a busy machine;
-# if it still fails, say why.
-if ! wait_for_quietly 30 xdotool search --onlyvisible --class xmessage; then
-  kill -0 "$other_pid" 2>/dev/null && state="running" || state="gone"
-  fail "the other window did not appear (xmessage $state; $(tr '\n' ' ' <"$WORK/xmessage.log"); jwm: $(tr '\n' ' ' <"$WORK/jwm.log"))"
+# The helper window only sets the stage, so it gets generous waits on a busy machine and
+# a second start should the first never show; if it still fails, say why.
+show_other() {
+  xmessage -geometry 300x200+100+100 'other window' >"$WORK/xmessage.log" 2>&1 &
+  other_pid=$!
+  PIDS+=($other_pid)
+  wait_for_quietly "$1" xdotool search --onlyvisible --class xmessage
+}
+if ! show_other 20; then
+  kill "$other_pid" 2>/dev/null || true
+  if ! show_other 30; then
+    kill -0 "$other_pid" 2>/dev/null && state="running" || state="gone"
+    fail "the other window did not appear (xmessage $state; $(tr '\n' ' ' <"$WORK/xmessage.log"); jwm: $(tr '\n' ' ' <"$WORK/jwm.log"))"
+  fi
 fi
 other="$(xdotool search --onlyvisible --class xmessage | head -n 1)"
 

@@ -24,6 +24,7 @@ if(TARGET capyra)
     capture_page_to_desktop
     capture_page_save_as
     capture_page_email_and_edit
+    thumbnail_flight_and_discard
     drag_out)
   # A window that records the files dropped on it.
   add_executable(capyra_drop_target ${CMAKE_SOURCE_DIR}/tests/e2e/drop_target.cpp)
@@ -42,4 +43,12 @@ if(TARGET capyra)
     LABELS e2e TIMEOUT 120
     ENVIRONMENT "CAPYRA=$<TARGET_FILE:capyra>"
     SKIP_RETURN_CODE 77)
+endif()
+
+# Layered forms on the desktop, driven by the platform tests' program.
+if(TARGET capyra_tests_platform)
+  add_test(NAME e2e.layered_window COMMAND bash ${CMAKE_SOURCE_DIR}/tests/e2e/layered_window.sh)
+  set_tests_properties(e2e.layered_window PROPERTIES
+    LABELS e2e TIMEOUT 180
+    ENVIRONMENT "CAPYRA_TESTS_PLATFORM=$<TARGET_FILE:capyra_tests_platform>")
 endif()

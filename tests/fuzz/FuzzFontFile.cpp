@@ -11,14 +11,18 @@
 #include "text/QuickFontPresets.h"
 #include "text/QuickText.h"
 
+// Set up before the first input: fontconfig keeps a little memory of its configuration
+// parsing that it never frees, which would otherwise be blamed on that input.
+extern "C" int LLVMFuzzerInitialize(int*, char***) {
+  capyra::InitQuickFonts("/nonexistent/");
+  // No fallback files: the random font alone is exercised.
+  capyra::SetFallbackFontFiles({});
+  return 0;
+}
+
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
   using namespace capyra;
-  static const std::string path = [] {
-    InitQuickFonts("/nonexistent/");
-    // No fallback files: the random font alone is exercised.
-    SetFallbackFontFiles({});
-    return "/tmp/capyra-fuzz-font-" + std::to_string(getpid()) + ".ttf";
-  }();
+  static const std::string path = "/tmp/capyra-fuzz-font-" + std::to_string(getpid()) + ".ttf";
   if (FILE* f = std::fopen(path.c_str(), "wb")) {
     if (size) std::fwrite(data, 1, size, f);
     std::fclose(f);

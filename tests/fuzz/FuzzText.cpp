@@ -29,12 +29,14 @@ struct TReader {
 
 }  // namespace
 
+// Set up before the first input: fontconfig keeps a little memory of its configuration
+// parsing that it never frees, which would otherwise be blamed on that input.
+extern "C" int LLVMFuzzerInitialize(int*, char***) {
+  InitQuickFonts("/nonexistent/");
+  return 0;
+}
+
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
-  static bool ready = [] {
-    InitQuickFonts("/nonexistent/");
-    return true;
-  }();
-  (void)ready;
   TReader in{data, size};
   const uint32_t flags = in.Word();
   const int32_t alpha = static_cast<int32_t>(in.Byte() * 2) - 100;

@@ -19,6 +19,7 @@ corpus=$out/corpus
 rm -rf "$corpus"
 "$out/capyra_fuzz_corpus" "$corpus"
 
+export LSAN_OPTIONS=suppressions=$root/tests/fuzz/lsan.supp:print_suppressions=0
 export ASAN_OPTIONS=detect_leaks=1:abort_on_error=0:allocator_may_return_null=1
 export UBSAN_OPTIONS=print_stacktrace=1:halt_on_error=1
 mkdir -p "$out/findings"

@@ -1,0 +1,55 @@
+#pragma once
+// What the thumbnail window reads of the main window and the desktop, and the main
+// window's side of it: at most one current thumbnail, shown and hidden with the main
+// window and kept right above it.
+#include <QPointer>
+#include <functional>
+#include <memory>
+
+#include "platform/QtThumbWindow.h"
+
+class QMenu;
+class QWidget;
+
+namespace capyra {
+
+class TThumbHost : public TThumbDesk {
+ public:
+  explicit TThumbHost(QWidget& mainWindow);
+  ~TThumbHost() override;
+
+  // The drag of the capture as a file; set by the sharing operations. Without it a drag
+  // gesture on the thumbnail does nothing.
+  std::function<void()> StartDragOut;
+  QMenu* Menu = nullptr;
+
+  bool ThumbnailExists() const { return !current_.isNull(); }
+  // Creates the current thumbnail unless one exists; it takes Image over.
+  void CreateThumbnail(std::unique_ptr<TDIB>& image, TPointF start);
+  // Lets the current thumbnail go: it fades out and frees itself.
+  void DropThumbnail();
+  // The main window was shown or hidden.
+  void MainShown(bool shown);
+  // Restacks the thumbnail right above the main window.
+  void ArrangeThumbnail();
+  TQtThumbWindow* Current() const { return current_.data(); }
+
+  TPoint PointerPos() const override;
+  bool DragRunning() const override { return dragging_; }
+  TRect MainBounds() const override;
+  TRect MainMonitor() const override;
+  int32_t MainClientMiddleY() const override;
+  bool MainVisible() const override;
+  void RaiseMain() override;
+  void DragOut() override;
+  bool IsCurrentThumb(const TThumbForm* thumb) const override;
+  void ForgetThumb(const TThumbForm* thumb) override;
+
+ private:
+  QWidget& main_;
+  QPointer<TQtThumbWindow> current_;
+  bool dragging_ = false;
+  bool followMain_ = true;  // off while the drag has the main window out of the way
+};
+
+}  // namespace capyra

@@ -1,0 +1,59 @@
+#include "platform/QtThumbWindow.h"
+
+#include <QCloseEvent>
+#include <QMenu>
+#include <QMouseEvent>
+
+namespace capyra {
+
+namespace {
+TPoint PointOf(const QMouseEvent* e) {
+  const QPoint p = e->position().toPoint();
+  return TPoint{p.x(), p.y()};
+}
+}  // namespace
+
+TQtThumbWindow::TQtThumbWindow(TThumbDesk& desk, std::unique_ptr<TDIB>& image, TPointF start, QMenu* menu)
+    : TThumbFormHolder{std::make_unique<TThumbForm>(desk, image, start)}, TQtLayeredWindow(*Form), menu_(menu) {
+  setWindowTitle(QStringLiteral("Thumbnail"));
+  setObjectName(QStringLiteral("ThumbForm"));
+  setCursor(Qt::DragMoveCursor);
+  Form->SetHost(this);
+}
+
+TQtThumbWindow::~TQtThumbWindow() {
+  Form->FormHide();
+  Form->SetHost(nullptr);
+}
+
+void TQtThumbWindow::showEvent(QShowEvent* e) {
+  TQtLayeredWindow::showEvent(e);
+  Form->FormShow();
+}
+
+void TQtThumbWindow::hideEvent(QHideEvent* e) {
+  Form->FormHide();
+  TQtLayeredWindow::hideEvent(e);
+}
+
+void TQtThumbWindow::closeEvent(QCloseEvent* e) {
+  // An orphan (its capture was dropped) goes for good; the current one only hides.
+  if (Form->FormCloseFrees()) setAttribute(Qt::WA_DeleteOnClose);
+  e->accept();
+}
+
+void TQtThumbWindow::mousePressEvent(QMouseEvent* e) {
+  if (e->button() == Qt::RightButton) {
+    if (menu_) menu_->popup(e->globalPosition().toPoint());
+    return;
+  }
+  Form->FormMouseDown(e->button() == Qt::LeftButton ? TThumbButton::Left : TThumbButton::Middle, PointOf(e));
+}
+
+void TQtThumbWindow::mouseMoveEvent(QMouseEvent* e) { Form->FormMouseMove(PointOf(e)); }
+
+void TQtThumbWindow::mouseReleaseEvent(QMouseEvent* e) {
+  if (e->button() == Qt::LeftButton) Form->FormMouseUp();
+}
+
+}  // namespace capyra
