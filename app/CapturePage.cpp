@@ -16,6 +16,8 @@
 #include "app/ProgramGlobals.h"
 #include "output/ClipboardPicture.h"
 #include "output/ExportFormats.h"
+#include "platform/QtFileDrag.h"
+#include "platform/QtPrinting.h"
 #include "util/Folders.h"
 #include "util/RecentFiles.h"
 #include "util/Version.h"
@@ -49,6 +51,13 @@ TCapturePage::TCapturePage(TCapyraMainForm& form) : QObject(&form), Thumbs(form)
   BuildThumbMenu();
   Thumbs.Menu = ThumbMenu;
   ConnectButtons();
+  // Attachments of earlier sessions that their mail programs have long read.
+  Output.RemoveOldMailAttachments();
+  // Dragging the thumbnail drags the capture out as a file.
+  Thumbs.StartDragOut = [this] {
+    QObject* source = Thumbs.Current();
+    RunCaptureDrag(source ? source : &form_, Output);
+  };
 }
 
 void TCapturePage::BuildThumbMenu() {
@@ -56,14 +65,14 @@ void TCapturePage::BuildThumbMenu() {
   ThumbMenu->setObjectName(QStringLiteral("ThumbMenu"));
   auto item = [&](const char* caption, void (TCaptureOutput::*handler)()) {
     QAction* a = ThumbMenu->addAction(QString::fromUtf8(caption));
-    if (handler) connect(a, &QAction::triggered, this, [this, handler] { (Output.*handler)(); });
+    connect(a, &QAction::triggered, this, [this, handler] { (Output.*handler)(); });
     return a;
   };
   item("To &Desktop", &TCaptureOutput::ToDesktopBtnClick);
   item("&Save as...", &TCaptureOutput::SaveAsBtnClick);
-  item("E&mail...", nullptr);  // the mail hand-over arrives with the sharing operations
+  item("E&mail...", &TCaptureOutput::EmailBtnClick);
   item("&Edit...", &TCaptureOutput::EditBtnClick);
-  item("&Print...", nullptr);  // the print dialog arrives with the sharing operations
+  item("&Print...", &TCaptureOutput::PrintBtnClick);
   item("To &clipboard", &TCaptureOutput::ToClipboardBtnClick);
   ThumbMenu->addSeparator();
   item("Disca&rd", &TCaptureOutput::DiscardBtnClick);
@@ -75,7 +84,9 @@ void TCapturePage::ConnectButtons() {
   };
   on(form_.ToDesktopBtn, &TCaptureOutput::ToDesktopBtnClick);
   on(form_.SaveAsBtn, &TCaptureOutput::SaveAsBtnClick);
+  on(form_.EmailBtn, &TCaptureOutput::EmailBtnClick);
   on(form_.EditBtn, &TCaptureOutput::EditBtnClick);
+  on(form_.PrintBtn, &TCaptureOutput::PrintBtnClick);
   on(form_.ToClipboardBtn, &TCaptureOutput::ToClipboardBtnClick);
   on(form_.DiscardBtn, &TCaptureOutput::DiscardBtnClick);
   // Enter in either text field runs the default button, Save as.
@@ -209,8 +220,9 @@ bool TCapturePage::RunSaveDialog(int filterIndex, const std::string& proposedNam
 }
 
 void TCapturePage::OpenFile(const std::string& path, const std::string& verb) {
-  // "edit": the desktop's application for the file's type. Printing is not connected yet.
+  // "edit": the desktop's application for the file's type; "print": the print dialog.
   if (verb == "edit") QDesktopServices::openUrl(QUrl::fromLocalFile(QString::fromStdString(path)));
+  if (verb == "print") PrintPictureFile(path, form_.isVisible() ? &form_ : nullptr);
 }
 
 }  // namespace capyra

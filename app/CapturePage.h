@@ -7,6 +7,7 @@
 
 #include "app/ThumbHost.h"
 #include "output/CaptureOutput.h"
+#include "platform/XdgMailer.h"
 
 namespace capyra {
 
@@ -17,7 +18,8 @@ class TCapturePage : public QObject, public TCaptureDesk {
  public:
   explicit TCapturePage(TCapyraMainForm& form);
 
-  TCaptureOutput Output{*this};
+  TXdgMailer Mailer;
+  TCaptureOutput Output{*this, &Mailer};
   // The thumbnail window beside the main window.
   TThumbHost Thumbs;
   // The thumbnail window's pop-up menu: the page's operations.

@@ -1,5 +1,5 @@
 # The Qt program and its desktop layer. Only platform/ and app/ talk to Qt and X11.
-find_package(Qt6 REQUIRED COMPONENTS Core Gui Widgets)
+find_package(Qt6 REQUIRED COMPONENTS Core Gui Widgets PrintSupport)
 find_package(PkgConfig REQUIRED)
 pkg_check_modules(CAPYRA_X11 REQUIRED IMPORTED_TARGET
   xcb xcb-shm xcb-xfixes xcb-randr xcb-render xcb-keysyms xcb-present libcanberra alsa)
@@ -11,7 +11,7 @@ list(FILTER capyra_platform_sources EXCLUDE REGEX "/app/main\\.cpp$")
 add_library(capyra_platform STATIC ${capyra_platform_sources})
 set_target_properties(capyra_platform PROPERTIES AUTOMOC ON)
 target_include_directories(capyra_platform PUBLIC ${CMAKE_SOURCE_DIR})
-target_link_libraries(capyra_platform PUBLIC capyra_core Qt6::Widgets Qt6::Gui Qt6::Core PkgConfig::CAPYRA_X11)
+target_link_libraries(capyra_platform PUBLIC capyra_core Qt6::PrintSupport Qt6::Widgets Qt6::Gui Qt6::Core PkgConfig::CAPYRA_X11)
 
 add_executable(capyra ${CMAKE_SOURCE_DIR}/app/main.cpp)
 target_link_libraries(capyra PRIVATE capyra_platform)

@@ -5,7 +5,9 @@
 #include "output/CaptureFile.h"
 #include "output/CaptureNaming.h"
 #include "output/ExportFormats.h"
+#include "output/MailAttachments.h"
 #include "util/Busy.h"
+#include "util/FileTools.h"
 
 namespace capyra {
 
@@ -77,6 +79,25 @@ std::string TCaptureOutput::MakeWorkFileName(int format) {
 
 std::string TCaptureOutput::SaveWorkFile(int format) { return SaveCapture(MakeWorkFileName(format), format); }
 
+void TCaptureOutput::RemoveOldMailAttachments() {
+  const std::string documents = desk_.DocumentsFolder();
+  if (documents.empty()) return;
+  capyra::RemoveOldMailAttachments(AddTrailingBackslash(documents) + kWorkFolderName + "/" + kMailFolderName);
+}
+
+void TCaptureOutput::EmailBtnClick() {
+  if (!CaptureExists()) return;
+  RemoveOldMailAttachments();
+  const int format = desk_.Settings().FormatSel;
+  const std::string folder = EnsureMailFolder(EnsureWorkFolder(desk_.DocumentsFolder()));
+  const std::string path = SaveCapture(MakeCaptureFileName(folder, desk_.Title(), format), format);
+  if (path.empty()) return;
+  TMailMessage message;
+  message.Subject = desk_.Title();
+  message.FilePath = path;
+  if (mailer_ && mailer_->SendMapiMail(message) == 0) AfterOperation();
+}
+
 void TCaptureOutput::ToDesktopBtnClick() {
   const std::string folder = desk_.DesktopFolder();
   if (folder.empty()) {
@@ -110,6 +131,18 @@ void TCaptureOutput::OpenWorkFile(int format, const std::string& verb) {
 void TCaptureOutput::EditBtnClick() { OpenWorkFile(desk_.Settings().EditFormatSel, "edit"); }
 
 void TCaptureOutput::PrintBtnClick() { OpenWorkFile(kFormatBmp, "print"); }
+
+std::string TCaptureOutput::BeginDrag() {
+  dragFileName_.clear();
+  if (CaptureExists()) dragFileName_ = MakeWorkFileName(desk_.Settings().FormatSel);
+  return dragFileName_;
+}
+
+void TCaptureOutput::DragSourceDrop(const std::string& offeredName) {
+  if (offeredName.empty()) return;
+  const std::string written = SaveCapture(offeredName, desk_.Settings().FormatSel);
+  if (!written.empty()) desk_.AddToRecent(written);
+}
 
 void TCaptureOutput::CopyToClipboard() {
   if (flatImage_) desk_.PutOnClipboard(*flatImage_);

@@ -7,6 +7,7 @@
 
 #include "capture/CaptureComposition.h"
 #include "gfx/DIBmp.h"
+#include "output/Mailer.h"
 #include "util/SettingsModel.h"
 
 namespace capyra {
@@ -68,7 +69,8 @@ class TCaptureDesk {
 
 class TCaptureOutput {
  public:
-  explicit TCaptureOutput(TCaptureDesk& desk) : desk_(desk) {}
+  // Without a mailer e-mail fails silently, as with no mail program.
+  explicit TCaptureOutput(TCaptureDesk& desk, TMailer* mailer = nullptr) : desk_(desk), mailer_(mailer) {}
 
   // The three images; a capture exists exactly when CaptureImage is set.
   bool CaptureExists() const { return captureImage_ != nullptr; }
@@ -90,20 +92,37 @@ class TCaptureOutput {
   // The work folder's file name for Format, and that file written (empty on failure).
   std::string MakeWorkFileName(int format);
   std::string SaveWorkFile(int format);
+  // Removes e-mail attachments older than a day; run at start-up and before each mail.
+  void RemoveOldMailAttachments();
 
   // The operations, named after the buttons that run them.
   void ToDesktopBtnClick();
   void SaveAsBtnClick();
+  // The capture in the chosen format, attached to a new message titled like the capture.
+  // Only a message the mail program took counts as done; the attachment stays for it.
+  void EmailBtnClick();
   void EditBtnClick();
   void PrintBtnClick();
   void ToClipboardBtnClick();
   void DiscardBtnClick();
   void CopyToClipboard();
 
+  // Drag-out as a file. BeginDrag chooses the name the drag offers (in the work folder,
+  // in the chosen format; empty without a capture) and keeps it in DragFileName; nothing
+  // is written yet. DragSourceDrop writes the file offered under that name when the drop
+  // happens (a target may read it only after the drag has ended) and adds it to the recent
+  // files; EndDrag clears the name, dropped or cancelled. A drag never discards the capture.
+  std::string BeginDrag();
+  void DragSourceDrop(const std::string& offeredName);
+  void EndDrag() { dragFileName_.clear(); }
+  const std::string& DragFileName() const { return dragFileName_; }
+
  private:
   void OpenWorkFile(int format, const std::string& verb);
 
   TCaptureDesk& desk_;
+  TMailer* mailer_;
+  std::string dragFileName_;
   std::unique_ptr<TDIBmp> captureImage_, flatImage_;
   std::unique_ptr<TDIB> thumbnailImage_;
   TPointF startPoint_;

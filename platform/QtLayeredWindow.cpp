@@ -6,6 +6,8 @@
 #include <QTimer>
 #include <QWindow>
 #include <cstdlib>
+#include <xcb/shape.h>
+#include <xcb/xfixes.h>
 
 #include "gfx/ops/PixelOps.h"
 #include "platform/XConnection.h"
@@ -197,7 +199,20 @@ void TQtLayeredWindow::DrawOpaque(const TDIB& b) {
 
 void TQtLayeredWindow::ApplyStyle(const TWindowStyle& style) {
   // Through the window handle: changing a visible widget's flags would hide it.
-  if (QWindow* w = windowHandle()) w->setFlag(Qt::WindowTransparentForInput, style.TransparentInput);
+  QWindow* w = windowHandle();
+  if (!w) return;
+  w->setFlag(Qt::WindowTransparentForInput, style.TransparentInput);
+  if (!style.TransparentInput) {
+    // Qt gives the input back as a rectangle of the window's size at this moment; a form
+    // that grows afterwards (the thumbnail after its drag) would stay deaf outside it.
+    // No input shape at all follows the window's size.
+    xcb_connection_t* c = QtXcbConnection();
+    if (c) {
+      xcb_xfixes_set_window_shape_region(c, static_cast<xcb_window_t>(w->winId()), XCB_SHAPE_SK_INPUT, 0, 0,
+                                         XCB_NONE);
+      xcb_flush(c);
+    }
+  }
 }
 
 void TQtLayeredWindow::paintEvent(QPaintEvent* e) {

@@ -23,12 +23,17 @@ if(TARGET capyra)
     first_frame_matches_frozen_screen
     capture_page_to_desktop
     capture_page_save_as
-    thumbnail_flight_and_discard)
+    capture_page_email_and_edit
+    thumbnail_flight_and_discard
+    drag_out)
+  # A window that records the files dropped on it.
+  add_executable(capyra_drop_target ${CMAKE_SOURCE_DIR}/tests/e2e/drop_target.cpp)
+  target_link_libraries(capyra_drop_target PRIVATE Qt6::Widgets)
   foreach(name IN LISTS capyra_e2e_tests)
     add_test(NAME e2e.${name} COMMAND bash ${CMAKE_SOURCE_DIR}/tests/e2e/${name}.sh)
     set_tests_properties(e2e.${name} PROPERTIES
       LABELS e2e TIMEOUT 120
-      ENVIRONMENT "CAPYRA=$<TARGET_FILE:capyra>"
+      ENVIRONMENT "CAPYRA=$<TARGET_FILE:capyra>;DROP_TARGET=$<TARGET_FILE:capyra_drop_target>"
       SKIP_RETURN_CODE 77)
   endforeach()
   # The same first frame with a compositing manager running.

@@ -1,6 +1,7 @@
 #include "output/CaptureOutput.h"
 
 #include "output/CaptureNaming.h"
+#include "output/MailAttachments.h"
 
 #include <gtest/gtest.h>
 #include <sys/resource.h>
@@ -358,6 +359,205 @@ TEST_F(CaptureOutput, EditAndPrintOpenTheirWorkFiles) {
   output.PrintBtnClick();
   const std::string work = folder + "My Screen Captures/";
   EXPECT_EQ(desk.opened, (std::vector<std::string>{"edit " + work + "Window title.jpg", "print " + work + "Window title.bmp"}));
+}
+
+// Answers every message with Result and notes what the mail program would have found.
+class TFakeMailer : public TMailer {
+ public:
+  int result = 0;
+  std::vector<TMailMessage> messages;
+  std::vector<bool> attachmentPresent;
+  int SendMapiMail(const TMailMessage& message) override {
+    messages.push_back(message);
+    attachmentPresent.push_back(fs::is_regular_file(message.FilePath) && fs::file_size(message.FilePath) > 0);
+    return result;
+  }
+};
+
+struct MailCase {
+  const char* name;
+  bool withMailer;
+  int result;
+  bool purge, kept;
+};
+
+TEST_F(CaptureOutput, EmailAttachesTheCaptureAndCountsOnlyATakenMessage) {
+  const std::u16string hostile = u"\"; touch pwned; $(touch pwned2) `touch pwned3` -x\n'q'";
+  const MailCase cases[] = {
+      {"taken", true, 0, true, false},
+      {"taken, keep", true, 0, false, true},
+      {"refused", true, 1, true, true},
+      {"no mail program", true, -1, true, true},
+      {"no mailer at all", false, 0, true, true},
+  };
+  for (const MailCase& k : cases) {
+    const std::string documents = NewFolder();
+    TFakeDesk desk;
+    desk.documents = documents;
+    desk.title = hostile;
+    desk.settings.FormatSel = 1;
+    desk.settings.AlwaysCBBox = false;
+    desk.settings.PurgeAfterOpBox = k.purge;
+    TFakeMailer mailer;
+    mailer.result = k.result;
+    TCaptureOutput output(desk, k.withMailer ? &mailer : nullptr);
+    output.TakeCapture(SmallCapture());
+    output.EmailBtnClick();
+    EXPECT_EQ(output.CaptureExists(), k.kept) << k.name;
+    EXPECT_TRUE(desk.errors.empty()) << k.name;
+    EXPECT_EQ(desk.windowCloses, k.kept ? 0 : 1) << k.name;
+    const std::string mailFolder = documents + kWorkFolderName + "/" + kMailFolderName + "/";
+    // The attachment stays for the mail program whatever it answered; nothing else is
+    // written to the work folder.
+    const std::vector<std::string> attached = FilesIn(mailFolder);
+    ASSERT_EQ(attached.size(), 1u) << k.name;
+    EXPECT_EQ(fs::path(attached[0]).extension(), ".jpg") << k.name;
+    EXPECT_EQ(FilesIn(documents + kWorkFolderName), std::vector<std::string>{kMailFolderName}) << k.name;
+    if (!k.withMailer) continue;
+    ASSERT_EQ(mailer.messages.size(), 1u) << k.name;
+    const TMailMessage& m = mailer.messages[0];
+    EXPECT_EQ(m.Subject, hostile) << k.name;
+    EXPECT_EQ(m.FilePath, mailFolder + attached[0]) << k.name;
+    EXPECT_TRUE(mailer.attachmentPresent[0]) << k.name;
+    EXPECT_TRUE(m.Body.empty() && m.RecipientAddress.empty() && m.SenderAddress.empty()) << k.name;
+  }
+}
+
+TEST_F(CaptureOutput, EmailThatCannotBeWrittenIsReportedAndNotSent) {
+  const std::string folder = NewFolder();
+  TFakeDesk desk;
+  desk.documents = folder + "missing";
+  desk.settings.PurgeAfterOpBox = true;
+  TFakeMailer mailer;
+  TCaptureOutput output(desk, &mailer);
+  output.TakeCapture(SmallCapture());
+  output.EmailBtnClick();
+  EXPECT_EQ(desk.errors, std::vector<std::string>{kSaveErrorText});
+  EXPECT_TRUE(mailer.messages.empty());
+  EXPECT_TRUE(output.CaptureExists());
+}
+
+TEST_F(CaptureOutput, TwoMailsWithOneTitleKeepBothAttachments) {
+  const std::string folder = NewFolder();
+  TFakeDesk desk;
+  desk.documents = folder;
+  desk.settings.PurgeAfterOpBox = false;
+  desk.settings.FormatSel = 0;
+  TFakeMailer mailer;
+  TCaptureOutput output(desk, &mailer);
+  output.TakeCapture(SmallCapture());
+  output.EmailBtnClick();
+  output.EmailBtnClick();
+  ASSERT_EQ(mailer.messages.size(), 2u);
+  EXPECT_NE(mailer.messages[0].FilePath, mailer.messages[1].FilePath);
+  EXPECT_TRUE(fs::exists(mailer.messages[0].FilePath));
+  EXPECT_TRUE(fs::exists(mailer.messages[1].FilePath));
+}
+
+TEST_F(CaptureOutput, OnlyAttachmentsOlderThanADayAreRemoved) {
+  const std::string documents = NewFolder();
+  const std::string work = documents + kWorkFolderName + "/";
+  const std::string mail = work + kMailFolderName + "/";
+  fs::create_directories(mail + "kept folder");
+  const auto now = fs::file_time_type::clock::now();
+  struct Entry {
+    std::string path;
+    std::chrono::hours age;
+    bool remains;
+  };
+  const Entry entries[] = {
+      {mail + "two days.png", std::chrono::hours(48), false},
+      {mail + "a day and an hour.jpg", std::chrono::hours(25), false},
+      {mail + "just under a day.png", std::chrono::hours(23), true},
+      {mail + "new.png", std::chrono::hours(0), true},
+      {mail + "kept folder/old inside.png", std::chrono::hours(72), true},
+      {work + "old edit file.png", std::chrono::hours(72), true},
+  };
+  for (const Entry& e : entries) {
+    std::ofstream(e.path) << "x";
+    fs::last_write_time(e.path, now - e.age);
+  }
+  // A link to an old file elsewhere: neither it nor its target goes.
+  fs::create_symlink(work + "old edit file.png", mail + "link.png");
+  for (bool atStartUp : {true, false}) {
+    TFakeDesk desk;
+    desk.documents = documents;
+    desk.settings.PurgeAfterOpBox = false;
+    TFakeMailer mailer;
+    TCaptureOutput output(desk, &mailer);
+    if (atStartUp) {
+      output.RemoveOldMailAttachments();
+    } else {
+      std::ofstream(mail + "two days.png") << "x";
+      fs::last_write_time(mail + "two days.png", now - std::chrono::hours(48));
+      output.TakeCapture(SmallCapture());
+      output.EmailBtnClick();
+    }
+    for (const Entry& e : entries) EXPECT_EQ(fs::exists(e.path), e.remains) << e.path << (atStartUp ? " at start-up" : " at mail");
+    EXPECT_TRUE(fs::is_symlink(mail + "link.png"));
+  }
+}
+
+// A drag is B(egin), D(rop) and E(nd); "BE" is a cancelled drag.
+struct DragCase {
+  const char* name;
+  std::vector<const char*> drags;
+  std::vector<std::string> offered, written;
+};
+
+TEST_F(CaptureOutput, DragOffersANameAndWritesItOnlyAtTheDrop) {
+  const DragCase cases[] = {
+      {"dropped", {"BDE"}, {"Window title.bmp"}, {"Window title.bmp"}},
+      {"cancelled", {"BE"}, {"Window title.bmp"}, {}},
+      {"two dropped", {"BDE", "BDE"}, {"Window title.bmp", "Window title_2.bmp"}, {"Window title.bmp", "Window title_2.bmp"}},
+      {"cancelled, then dropped", {"BE", "BDE"}, {"Window title.bmp", "Window title.bmp"}, {"Window title.bmp"}},
+      {"read after the end", {"BED"}, {"Window title.bmp"}, {"Window title.bmp"}},
+  };
+  for (const DragCase& k : cases) {
+    const std::string documents = NewFolder();
+    const std::string work = documents + kWorkFolderName + "/";
+    TFakeDesk desk;
+    desk.documents = documents;
+    desk.settings.FormatSel = 2;
+    desk.settings.PurgeAfterOpBox = true;
+    TCaptureOutput output(desk);
+    output.TakeCapture(SmallCapture());
+    std::vector<std::string> offered, written;
+    std::string name;
+    for (const char* drag : k.drags) {
+      for (const char* step = drag; *step; ++step) {
+        if (*step == 'B') {
+          name = output.BeginDrag();
+          EXPECT_EQ(output.DragFileName(), name) << k.name;
+          EXPECT_FALSE(fs::exists(name)) << k.name;
+          offered.push_back(fs::path(name).filename().string());
+        } else if (*step == 'D') {
+          output.DragSourceDrop(name);
+        } else {
+          output.EndDrag();
+          EXPECT_EQ(output.DragFileName(), "") << k.name;
+        }
+      }
+    }
+    for (const std::string& path : desk.recent) written.push_back(fs::path(path).filename().string());
+    EXPECT_EQ(offered, k.offered) << k.name;
+    EXPECT_EQ(written, k.written) << k.name;
+    EXPECT_EQ(FilesIn(work), k.written) << k.name;
+    EXPECT_TRUE(output.CaptureExists()) << k.name;
+    EXPECT_EQ(desk.windowCloses, 0) << k.name;
+    EXPECT_TRUE(desk.errors.empty()) << k.name;
+  }
+}
+
+TEST_F(CaptureOutput, DragWithoutACaptureOffersNothing) {
+  const std::string documents = NewFolder();
+  TFakeDesk desk;
+  desk.documents = documents;
+  TCaptureOutput output(desk);
+  EXPECT_EQ(output.BeginDrag(), "");
+  output.DragSourceDrop(output.DragFileName());
+  EXPECT_TRUE(desk.recent.empty());
+  EXPECT_TRUE(desk.errors.empty());
 }
 
 TEST_F(CaptureOutput, NothingToDoWithoutACapture) {
