@@ -56,30 +56,37 @@ bool TwoCores() {
   return two;
 }
 
-// Keeps sharing off for a while after the helper has kept a caller waiting. Each wait in
-// a row doubles the pause (up to a second), and each task shared without one halves it,
-// so a busy machine costs one late chunk a second at most, and a quiet one gets sharing
-// back soon.
+// Keeps sharing off for a while after the helper has kept a caller waiting. Each wait
+// doubles the pause (up to a second); only a run of tasks shared without one halves it
+// again. On a busy machine, where the helper is late every few tasks, the pause soon
+// stays near a second and costs one late chunk a second at most; on a quiet one, where
+// a late helper is a rare accident, sharing comes back after a few milliseconds.
 class TBackOff {
  public:
   bool Paused(TClock::time_point now) const {
     return g_backOff.load(std::memory_order_relaxed) && now.time_since_epoch().count() < until_.load(std::memory_order_relaxed);
   }
   void Waited(TClock::time_point now) {
+    cleanRun_.store(0, std::memory_order_relaxed);
     const int64_t pause = std::min<int64_t>(pause_.load(std::memory_order_relaxed) * 2, kMaxPause);
     pause_.store(pause, std::memory_order_relaxed);
     until_.store(now.time_since_epoch().count() + pause, std::memory_order_relaxed);
   }
   void Shared() {
     const int64_t pause = pause_.load(std::memory_order_relaxed);
-    if (pause > kMinPause) pause_.store(std::max(kMinPause, pause / 2), std::memory_order_relaxed);
+    if (pause <= kMinPause || cleanRun_.fetch_add(1, std::memory_order_relaxed) + 1 < kCleanRun) return;
+    cleanRun_.store(0, std::memory_order_relaxed);
+    pause_.store(std::max(kMinPause, pause / 2), std::memory_order_relaxed);
   }
 
  private:
   static constexpr int64_t kMinPause = std::chrono::nanoseconds(std::chrono::milliseconds(8)).count();
   static constexpr int64_t kMaxPause = std::chrono::nanoseconds(std::chrono::seconds(1)).count();
+  // Tasks shared in a row without a late helper that halve the pause.
+  static constexpr int32_t kCleanRun = 16;
   std::atomic<int64_t> until_{0};
   std::atomic<int64_t> pause_{kMinPause};
+  std::atomic<int32_t> cleanRun_{0};
 };
 
 // One helper thread, started on first use, serving one caller at a time. The rows are
