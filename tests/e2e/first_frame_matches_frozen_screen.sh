@@ -9,8 +9,8 @@ export CAPYRA_TRACE_STOP=first-frame
 start_x
 W=1024 H=768
 # A busy picture on the desktop and in a window over it, so every pixel value counts.
-convert -seed 7 -size "${W}x${H}" plasma:fractal "$WORK/desktop.png"
-convert -seed 11 -size 400x300 plasma:fractal "$WORK/window.png"
+convert -size "${W}x${H}" plasma:fractal "$WORK/desktop.png"
+convert -size 400x300 plasma:fractal "$WORK/window.png"
 # The desktop picture is a window over the whole screen: what a compositing manager draws
 # for the bare root differs from one manager to the next.
 display -geometry "${W}x${H}+0+0" -borderwidth 0 -title desktop "$WORK/desktop.png" &
