@@ -12,33 +12,13 @@ CAPYRA="$BUILD/capyra"
 [ -x "$CAPYRA" ] || { echo "build capyra first (cmake --build $BUILD --target capyra)" >&2; exit 1; }
 command -v scrot >/dev/null || { echo "scrot is missing (bash scripts/deps.sh test)" >&2; exit 1; }
 
-WORK="$(mktemp -d /tmp/capyra-bench.XXXXXX)"
-mkdir -p "$WORK/home/Desktop" "$WORK/home/Documents" "$WORK/config/Capyra" "$WORK/runtime"
-chmod 700 "$WORK/runtime"
-export HOME="$WORK/home" XDG_CONFIG_HOME="$WORK/config" XDG_RUNTIME_DIR="$WORK/runtime"
-export QT_QPA_PLATFORM=xcb CAPYRA_TRACE=1
-PIDS=()
-cleanup() {
-  for pid in "${PIDS[@]}"; do kill "$pid" 2>/dev/null || true; done
-  for pid in "${PIDS[@]}"; do wait "$pid" 2>/dev/null || true; done
-  rm -rf "$WORK"
-}
-trap cleanup EXIT
-wait_for() {  # wait_for SECONDS MESSAGE COMMAND...
-  local end=$((SECONDS + $1)) message="$2"
-  shift 2
-  until "$@" >/dev/null 2>&1; do
-    [ "$SECONDS" -lt "$end" ] || { echo "timed out: $message" >&2; exit 1; }
-    sleep 0.01
-  done
-}
+source bench/lib.sh
+private_home "$WORK"
+mkdir -p "$HOME/Desktop" "$HOME/Documents" "$XDG_CONFIG_HOME/Capyra"
 now_ms() { echo $(($(date +%s%N) / 1000000)); }
 
-Xvfb -displayfd 3 -screen 0 3840x2160x24 -nolisten tcp -noreset 3>"$WORK/display" >"$WORK/xvfb.log" 2>&1 &
-PIDS+=($!)
-wait_for 10 "X server display" grep -q '[0-9]' "$WORK/display"
-export DISPLAY=":$(head -n 1 "$WORK/display")"
-wait_for 10 "X server" xdpyinfo
+start_xvfb 3840x2160 "$WORK"
+export DISPLAY="$XVFB_DISPLAY"
 # The shared 4K desktop picture when there is one, else a busy generated one.
 picture=../shared/data/desktop-3840x2160.png
 [ -f "$picture" ] || { convert -size 3840x2160 plasma:fractal "$WORK/desktop.png" && picture="$WORK/desktop.png"; }

@@ -11,34 +11,10 @@ CAPYRA="$BUILD/capyra"
 XLIMIT="$BUILD/capyra_xlimit"
 [ -x "$CAPYRA" ] && [ -x "$XLIMIT" ] || { echo "build capyra and capyra_xlimit first (cmake --build $BUILD --target capyra capyra_xlimit)" >&2; exit 1; }
 
-WORK="$(mktemp -d /tmp/capyra-bench.XXXXXX)"
-mkdir -p "$WORK/home" "$WORK/config" "$WORK/runtime"
-chmod 700 "$WORK/runtime"
-export HOME="$WORK/home" XDG_CONFIG_HOME="$WORK/config" XDG_RUNTIME_DIR="$WORK/runtime"
-export QT_QPA_PLATFORM=xcb CAPYRA_TRACE=1
-PIDS=()
-cleanup() {
-  # CAPYRA_BENCH_LOG=FILE keeps the program's trace for a closer look.
-  [ -z "${CAPYRA_BENCH_LOG:-}" ] || cp "$WORK/app.log" "$CAPYRA_BENCH_LOG" 2>/dev/null || true
-  for pid in "${PIDS[@]}"; do kill "$pid" 2>/dev/null || true; done
-  for pid in "${PIDS[@]}"; do wait "$pid" 2>/dev/null || true; done
-  rm -rf "$WORK"
-}
-trap cleanup EXIT
-wait_for() {  # wait_for SECONDS MESSAGE COMMAND...
-  local end=$((SECONDS + $1)) message="$2"
-  shift 2
-  until "$@" >/dev/null 2>&1; do
-    [ "$SECONDS" -lt "$end" ] || { echo "timed out: $message" >&2; exit 1; }
-    sleep 0.05
-  done
-}
-
-Xvfb -displayfd 3 -screen 0 3840x2160x24 -nolisten tcp -noreset 3>"$WORK/display" >"$WORK/xvfb.log" 2>&1 &
-PIDS+=($!)
-wait_for 10 "X server display" grep -q '[0-9]' "$WORK/display"
-export DISPLAY=":$(head -n 1 "$WORK/display")"
-wait_for 10 "X server" xdpyinfo
+source bench/lib.sh
+private_home "$WORK"
+start_xvfb 3840x2160 "$WORK"
+export DISPLAY="$XVFB_DISPLAY"
 # A busy desktop picture, so the grab moves real pixels.
 convert -size 3840x2160 plasma:fractal "$WORK/desktop.png" 2>/dev/null && display -window root "$WORK/desktop.png" || xsetroot -solid '#557799'
 

@@ -11,22 +11,7 @@ CAPTURES="${2:-30}"
 CAPYRA="$BUILD/capyra"
 [ -x "$CAPYRA" ] || { echo "build capyra first (cmake --build $BUILD --target capyra)" >&2; exit 1; }
 
-WORK="$(mktemp -d /tmp/capyra-bench.XXXXXX)"
-PIDS=()
-cleanup() {
-  for pid in "${PIDS[@]}"; do kill "$pid" 2>/dev/null || true; done
-  for pid in "${PIDS[@]}"; do wait "$pid" 2>/dev/null || true; done
-  rm -rf "$WORK"
-}
-trap cleanup EXIT
-wait_for() {  # wait_for SECONDS MESSAGE COMMAND...
-  local end=$((SECONDS + $1)) message="$2"
-  shift 2
-  until "$@" >/dev/null 2>&1; do
-    [ "$SECONDS" -lt "$end" ] || { echo "timed out: $message" >&2; exit 1; }
-    sleep 0.05
-  done
-}
+source bench/lib.sh
 resident_kb() { awk '/^VmRSS:/ {print $2}' "/proc/$1/status"; }
 # Waits until the resident size holds still for a second (freed memory settles).
 settled_kb() {
@@ -42,18 +27,13 @@ settled_kb() {
 
 measure() {  # measure WIDTHxHEIGHT -> prints "idle after"
   local size=$1 run="$WORK/$1"
-  mkdir -p "$run/home" "$run/config" "$run/runtime"
-  chmod 700 "$run/runtime"
-  Xvfb -displayfd 3 -screen 0 "${size}x24" -nolisten tcp -noreset 3>"$run/display" >"$run/xvfb.log" 2>&1 &
-  local xpid=$!
-  PIDS+=("$xpid")
+  mkdir -p "$run"
   # This runs in a subshell of its own: whatever ends it also ends its X server and program.
   trap 'kill "${PIDS[@]}" 2>/dev/null || true' EXIT
-  wait_for 10 "X server display" grep -q '[0-9]' "$run/display"
-  local display=":$(head -n 1 "$run/display")"
-  wait_for 10 "X server" env DISPLAY="$display" xdpyinfo
-  env DISPLAY="$display" HOME="$run/home" XDG_CONFIG_HOME="$run/config" XDG_RUNTIME_DIR="$run/runtime" \
-    QT_QPA_PLATFORM=xcb CAPYRA_TRACE=1 "$CAPYRA" /tray >"$run/app.log" 2>&1 &
+  private_home "$run"
+  start_xvfb "$size" "$run"
+  local xpid=$XVFB_PID display=$XVFB_DISPLAY
+  env DISPLAY="$display" "$CAPYRA" /tray >"$run/app.log" 2>&1 &
   local app=$!
   PIDS+=("$app")
   wait_for 20 "program start" grep -q '^capyra-trace ready' "$run/app.log"
