@@ -23,6 +23,7 @@ if(TARGET capyra)
     first_frame_matches_frozen_screen
     capture_page_to_desktop
     capture_page_save_as
+    lasso_png_keeps_transparency
     capture_page_email_and_edit
     thumbnail_flight_and_discard
     drag_out)

@@ -1,0 +1,55 @@
+#!/usr/bin/env bash
+# A freehand lasso saved as PNG ("Save to desktop without asking", transparent PNG by
+# default) keeps the pixels inside the lasso opaque and leaves the corners of the picture,
+# outside the lasso, transparent.
+source "$(dirname "$0")/lib.sh"
+mkdir -p "$HOME/Desktop" "$HOME/Documents"
+start_x
+settings="$XDG_CONFIG_HOME/Capyra/registry.ini"
+mkdir -p "$(dirname "$settings")"
+printf '[Software\\Capyra]\nAfterCaptureSel=1\nFormatSel=0\n' >"$settings"
+start_capyra /Tray
+wait_for 10 "the program did not register its hot keys" grep -q 'capyra-trace ready' "$WORK/app.log"
+
+# drag_path X Y X Y ...: moves the held pointer through the points in small steps.
+drag_path() {
+  local x0="$1" y0="$2"
+  shift 2
+  while [ "$#" -ge 2 ]; do
+    local x1="$1" y1="$2" i
+    shift 2
+    for i in 1 2 3 4 5 6 7 8 9 10; do
+      xdotool mousemove $((x0 + (x1 - x0) * i / 10)) $((y0 + (y1 - y0) * i / 10))
+      sleep 0.02
+    done
+    x0="$x1"
+    y0="$y1"
+  done
+}
+# file_alpha FILE X Y: the alpha of one pixel of a picture file.
+file_alpha() { convert "$1" -depth 8 -crop "1x1+$2+$3" -format '%[fx:int(255*a+0.5)]' info:; }
+saved() { ls "$HOME/Desktop"/*.png >/dev/null 2>&1; }
+
+xdotool key Print
+wait_for 5 "Print did not open the overlay" overlay_open
+xdotool mousemove 100 100
+xdotool mousedown 1
+drag_path 100 100 400 100 250 400 100 100
+sleep 0.5  # the pen catches up with the pointer
+xdotool mouseup 1
+wait_for 5 "releasing the lasso did not confirm" overlay_closed
+wait_for 10 "no PNG was saved to the desktop" saved
+file="$(ls "$HOME/Desktop"/*.png | head -n 1)"
+read -r w h <<<"$(identify -format '%w %h' "$file")"
+# The lasso's bounds (300 x 300) and a margin around them.
+[ "$w" -gt 300 ] && [ "$w" -lt 400 ] && [ "$h" -gt 300 ] && [ "$h" -lt 400 ] || fail "the picture is $w x $h"
+[ "$(identify -format '%[channels]' "$file")" = "srgba" ] || fail "the PNG has no alpha: $(identify -format '%[channels]' "$file")"
+inside="$(file_alpha "$file" $((w / 2)) $((h / 3)))"
+[ "$inside" = 255 ] || fail "inside the lasso the alpha is $inside"
+for corner in "2 2" "$((w - 3)) 2" "2 $((h - 3))" "$((w - 3)) $((h - 3))"; do
+  read -r x y <<<"$corner"
+  a="$(file_alpha "$file" "$x" "$y")"
+  [ "$a" -le 8 ] || fail "outside the lasso at $x,$y the alpha is $a"
+done
+app_running || fail "the program ended"
+echo "PASS"
