@@ -18,7 +18,7 @@ test_pkgs=(
   clang libclang-rt-14-dev
   xvfb xdotool trayer jwm xcompmgr xclip imagemagick x11-utils x11-xserver-utils
   xserver-xorg-core xserver-xorg-video-dummy
-  sox scrot poppler-utils
+  sox scrot poppler-utils xfce4-clipman
 )
 
 wanted=("${run_pkgs[@]}")

@@ -24,6 +24,7 @@ if(TARGET capyra)
     capture_page_to_desktop
     capture_page_save_as
     lasso_png_keeps_transparency
+    clipboard_survives_exit
     capture_page_email_and_edit
     thumbnail_flight_and_discard
     drag_out)
