@@ -1,12 +1,14 @@
 #include "capture/Magnifier.h"
 
 #include <algorithm>
+#include <array>
 #include <cmath>
 #include <cstdio>
 #include <numbers>
 
 #include "capture/OverlayInput.h"
 #include "gfx/ColorHelpers.h"
+#include "gfx/kernels/RowBands.h"
 #include "gfx/ops/BoxFilter.h"
 #include "gfx/ops/PixelOps.h"
 #include "gfx/ops/Resample.h"
@@ -37,15 +39,20 @@ void DrawGrid(const TMagnifierScene& scene, TDIB& b, double strength, double t) 
   }
   if (columnShade != 0x80 && !columns.empty()) {
     const int32_t step = b.PixelSize();
-    const int32_t add = std::max<int32_t>(0, static_cast<int32_t>(columnShade) - 0x80);
-    const int32_t sub = std::max<int32_t>(0, 0x80 - static_cast<int32_t>(columnShade));
-    for (int32_t y = 0; y < h; ++y) {
-      uint8_t* row = b.ScanLine(y);
-      for (int32_t x : columns) {
-        uint8_t* p = row + static_cast<intptr_t>(x) * step;
-        for (int ch = 0; ch < step; ++ch) p[ch] = static_cast<uint8_t>(std::clamp(p[ch] + add - sub, 0, 255));
+    const int32_t offset = static_cast<int32_t>(columnShade) - 0x80;
+    // Every byte of a grid pixel moves by the same saturating offset: a table lookup.
+    std::array<uint8_t, 256> shifted;
+    for (int32_t v = 0; v < 256; ++v) shifted[static_cast<size_t>(v)] = static_cast<uint8_t>(std::clamp(v + offset, 0, 255));
+    const int64_t cost = int64_t{h} * static_cast<int64_t>(columns.size()) * step;
+    ForRowBands(h, cost, [&](int32_t top, int32_t bottom) {
+      for (int32_t y = top; y < bottom; ++y) {
+        uint8_t* row = b.ScanLine(y);
+        for (int32_t x : columns) {
+          uint8_t* p = row + static_cast<intptr_t>(x) * step;
+          for (int ch = 0; ch < step; ++ch) p[ch] = shifted[p[ch]];
+        }
       }
-    }
+    });
   }
   const uint32_t rows = shade(std::numbers::pi / 4) * 0x010101u;
   for (int32_t r = first.Y;; ++r) {
