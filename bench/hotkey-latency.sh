@@ -12,6 +12,12 @@ XLIMIT="$BUILD/capyra_xlimit"
 [ -x "$CAPYRA" ] && [ -x "$XLIMIT" ] || { echo "build capyra and capyra_xlimit first (cmake --build $BUILD --target capyra capyra_xlimit)" >&2; exit 1; }
 
 source bench/lib.sh
+# CAPYRA_BENCH_LOG=FILE keeps the program's trace for a closer look.
+keep_trace() {
+  [ -z "${CAPYRA_BENCH_LOG:-}" ] || cp "$WORK/app.log" "$CAPYRA_BENCH_LOG" 2>/dev/null || true
+  bench_cleanup
+}
+trap keep_trace EXIT
 private_home "$WORK"
 start_xvfb 3840x2160 "$WORK"
 export DISPLAY="$XVFB_DISPLAY"
