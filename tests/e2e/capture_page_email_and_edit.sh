@@ -61,9 +61,6 @@ cd "$WORK"
 start_capyra /Tray
 wait_for 10 "the program did not register its hot keys" grep -q 'capyra-trace ready' "$WORK/app.log"
 
-main_window() { xdotool search --onlyvisible --name '^Capyra$' | head -n 1; }
-main_window_visible() { [ -n "$(main_window 2>/dev/null)" ]; }
-main_window_hidden() { ! main_window_visible; }
 capture_with_title() {
   xdotool key Print
   wait_for 5 "Print did not open the overlay" overlay_open

@@ -11,8 +11,6 @@ printf '[Software\\Capyra]\nFormatSel=0\nAlwaysCBBox=0\n' >"$settings"
 start_capyra /Tray
 wait_for 10 "the program did not register its hot keys" grep -q 'capyra-trace ready' "$WORK/app.log"
 
-main_window_visible() { xdotool search --onlyvisible --name '^Capyra$' >/dev/null 2>&1; }
-main_window_hidden() { ! main_window_visible; }
 dialog_visible() { xdotool search --onlyvisible --name '^Save As$' >/dev/null 2>&1; }
 # file_pixel FILE X Y: "R G B" of a picture file.
 file_pixel() {

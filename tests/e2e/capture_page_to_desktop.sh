@@ -9,12 +9,6 @@ start_x
 start_capyra /Tray
 wait_for 10 "the program did not register its hot keys" grep -q 'capyra-trace ready' "$WORK/app.log"
 
-main_window() { xdotool search --onlyvisible --name '^Capyra$' | head -n 1; }
-main_window_visible() { [ -n "$(main_window 2>/dev/null)" ]; }
-main_window_hidden() { ! main_window_visible; }
-clipboard_has() {
-  xclip -selection clipboard -t TARGETS -o >"$WORK/targets" 2>/dev/null && grep -qx "$1" "$WORK/targets"
-}
 # file_pixel FILE X Y: "R G B" of a picture file.
 file_pixel() {
   convert "$1" -depth 8 -crop "1x1+$2+$3" txt:- | tail -n 1 |

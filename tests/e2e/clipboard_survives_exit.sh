@@ -11,9 +11,6 @@ sleep 1  # it takes the clipboard-manager selection
 start_capyra /Tray
 wait_for 10 "the program did not register its hot keys" grep -q 'capyra-trace ready' "$WORK/app.log"
 
-clipboard_has() {
-  xclip -selection clipboard -t TARGETS -o >"$WORK/targets" 2>/dev/null && grep -qx "$1" "$WORK/targets"
-}
 xdotool mousemove 1000 740
 xdotool key Print
 wait_for 5 "Print did not open the overlay" overlay_open

@@ -19,8 +19,6 @@ wait_for 10 "the drop target did not open" xdotool search --onlyvisible --name '
 target="$(xdotool search --onlyvisible --name '^Drop target$' | head -n 1)"
 xdotool windowmove --sync "$target" 700 400
 
-main_window() { xdotool search --onlyvisible --name '^Capyra$' | head -n 1; }
-main_window_visible() { [ -n "$(main_window 2>/dev/null)" ]; }
 drops() { [ -f "$WORK/drops" ] && wc -l <"$WORK/drops" || echo 0; }
 has_drops() { [ "$(drops)" -ge "$1" ]; }
 
@@ -37,10 +35,6 @@ xdotool type --delay 15 "Dragged"
 
 thumb() { xdotool search --onlyvisible --name '^Thumbnail$' 2>/dev/null | head -n 1; }
 thumb_shown() { [ -n "$(thumb)" ]; }
-centre() {
-  xwininfo -id "$1" | awk '/Absolute upper-left X/{x=$NF} /Absolute upper-left Y/{y=$NF}
-    /Width:/{w=$NF} /Height:/{h=$NF} END {print x + int(w / 2), y + int(h / 2)}'
-}
 
 # drag drop|escape: presses on the thumbnail, drags it over the drop target and lets go
 # there, or presses Esc on the way.

@@ -11,21 +11,6 @@ printf '[Software\\Capyra]\nAfterCaptureSel=1\nFormatSel=0\n' >"$settings"
 start_capyra /Tray
 wait_for 10 "the program did not register its hot keys" grep -q 'capyra-trace ready' "$WORK/app.log"
 
-# drag_path X Y X Y ...: moves the held pointer through the points in small steps.
-drag_path() {
-  local x0="$1" y0="$2"
-  shift 2
-  while [ "$#" -ge 2 ]; do
-    local x1="$1" y1="$2" i
-    shift 2
-    for i in 1 2 3 4 5 6 7 8 9 10; do
-      xdotool mousemove $((x0 + (x1 - x0) * i / 10)) $((y0 + (y1 - y0) * i / 10))
-      sleep 0.02
-    done
-    x0="$x1"
-    y0="$y1"
-  done
-}
 # file_alpha FILE X Y: the alpha of one pixel of a picture file.
 file_alpha() { convert "$1" -depth 8 -crop "1x1+$2+$3" -format '%[fx:int(255*a+0.5)]' info:; }
 saved() { ls "$HOME/Desktop"/*.png >/dev/null 2>&1; }

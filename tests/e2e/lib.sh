@@ -117,3 +117,37 @@ tinted() {
   local r="$1" g="$2" b="$3"
   echo $((9 + r * 168 / 255)) $((34 + g * 168 / 255)) $((54 + b * 168 / 255))
 }
+
+# The main window, when it is shown.
+main_window() { xdotool search --onlyvisible --name '^Capyra$' | head -n 1; }
+main_window_visible() { [ -n "$(main_window 2>/dev/null)" ]; }
+main_window_hidden() { ! main_window_visible; }
+
+# clipboard_has TYPE: the clipboard offers TYPE.
+clipboard_has() {
+  xclip -selection clipboard -t TARGETS -o >"$WORK/targets" 2>/dev/null && grep -qx "$1" "$WORK/targets"
+}
+
+# geometry WINDOW: "left top width height" on the screen; centre WINDOW: "x y".
+geometry() {
+  xwininfo -id "$1" | awk '/Absolute upper-left X/{x=$NF} /Absolute upper-left Y/{y=$NF}
+    /^ *Width:/{w=$NF} /^ *Height:/{h=$NF} END{print x, y, w, h}'
+}
+centre() { read -r x y w h <<<"$(geometry "$1")"; echo $((x + w / 2)) $((y + h / 2)); }
+
+# drag_path X Y X Y ...: moves the held pointer through the points in small steps, so
+# the overlay's worker samples the way as a hand would draw it.
+drag_path() {
+  local x0="$1" y0="$2"
+  shift 2
+  while [ "$#" -ge 2 ]; do
+    local x1="$1" y1="$2" i
+    shift 2
+    for i in 1 2 3 4 5 6 7 8 9 10; do
+      xdotool mousemove $((x0 + (x1 - x0) * i / 10)) $((y0 + (y1 - y0) * i / 10))
+      sleep 0.02
+    done
+    x0="$x1"
+    y0="$y1"
+  done
+}

@@ -12,23 +12,6 @@ start_capyra /Tray
 wait_for 10 "the program did not register its hot keys" grep -q 'capyra-trace ready' "$WORK/app.log"
 read -r r g b <<<"$(tinted 136 170 85)"
 
-# drag_path X Y X Y ...: moves the held pointer through the points in small steps, so
-# the overlay's worker samples the way as a hand would draw it.
-drag_path() {
-  local x0="$1" y0="$2"
-  shift 2
-  while [ "$#" -ge 2 ]; do
-    local x1="$1" y1="$2" i
-    shift 2
-    for i in 1 2 3 4 5 6 7 8 9 10; do
-      xdotool mousemove $((x0 + (x1 - x0) * i / 10)) $((y0 + (y1 - y0) * i / 10))
-      sleep 0.02
-    done
-    x0="$x1"
-    y0="$y1"
-  done
-}
-
 xdotool mousemove 100 100
 xdotool key Print
 wait_for 5 "Print did not open the overlay" overlay_open

@@ -12,17 +12,9 @@ PIDS+=($!)
 start_capyra /Tray
 wait_for 10 "the program did not register its hot keys" grep -q 'capyra-trace ready' "$WORK/app.log"
 
-main_window() { xdotool search --onlyvisible --name '^Capyra$' | head -n 1; }
-main_window_visible() { [ -n "$(main_window 2>/dev/null)" ]; }
 thumbs() { xdotool search --onlyvisible --name '^Thumbnail$' 2>/dev/null || true; }
 thumb_shown() { [ -n "$(thumbs)" ]; }
 thumb_gone() { ! thumb_shown; }
-# geometry WINDOW: "left top width height" on the screen.
-geometry() {
-  xwininfo -id "$1" | awk '/Absolute upper-left X/{x=$NF} /Absolute upper-left Y/{y=$NF}
-    /^ *Width:/{w=$NF} /^ *Height:/{h=$NF} END{print x, y, w, h}'
-}
-centre() { read -r x y w h <<<"$(geometry "$1")"; echo $((x + w / 2)) $((y + h / 2)); }
 
 xdotool mousemove 1000 740
 xdotool key Print

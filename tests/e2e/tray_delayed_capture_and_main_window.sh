@@ -26,8 +26,6 @@ open_menu() {
   sleep 0.3
 }
 menu_state() { grep '^capyra-trace tray-menu-delayed-capture' "$WORK/app.log" | tail -n 1 | awk '{print $3}'; }
-main_window_visible() { xdotool search --onlyvisible --name '^Capyra$' >/dev/null 2>&1; }
-main_window_hidden() { ! main_window_visible; }
 
 # "Capture screen now" captures after 50 ms.
 open_menu
