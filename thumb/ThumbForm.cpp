@@ -5,6 +5,7 @@
 #include <numbers>
 
 #include "gfx/kernels/InterpolationCodes.h"
+#include "gfx/kernels/RowBands.h"
 #include "gfx/ops/PixelOps.h"
 #include "gfx/ops/Resample.h"
 #include "gfx/ops/Warp.h"
@@ -169,6 +170,8 @@ void TThumbForm::Tick(int32_t skipped, int32_t intervalMs) {
   const std::shared_ptr<bool> alive = alive_;
   AdvanceAnimation(delta);
   if (!*alive || !IsShown()) return;
+  // Frame after frame at rest: the least processor time matters, not the shortest frame.
+  const TRowBandsOnThisThread oneThread;
   UpdateNow();
 }
 

@@ -2,12 +2,23 @@
 
 #include <algorithm>
 
+#include "gfx/DIBSharedImage.h"
+#include "gfx/PixelMemory.h"
 #include "gfx/ops/PixelOps.h"
 #include "ui/AnimClock.h"
 #include "ui/GenericAnim.h"
 #include "ui/QuickDispMetrics.h"
 
 namespace capyra {
+
+struct TBufferBlock {
+  explicit TBufferBlock(size_t bytes) : Pixels(AllocatePixelMemory(bytes)), Bytes(bytes) {}
+  ~TBufferBlock() { FreePixelMemory(Pixels, Bytes); }
+  TBufferBlock(const TBufferBlock&) = delete;
+  TBufferBlock& operator=(const TBufferBlock&) = delete;
+  uint8_t* Pixels;
+  size_t Bytes;
+};
 
 namespace {
 TRect Union(const TRect& a, const TRect& b) {
@@ -56,7 +67,7 @@ void TLayeredForm::SetContentRect(TRect r, bool immediate) {
   const int32_t bw = std::max(r.Width(), MinMax().Left) + OuterMargins.Left + OuterMargins.Right;
   const int32_t bh = std::max(r.Height(), MinMax().Top) + OuterMargins.Top + OuterMargins.Bottom;
   if (buffer_.Width() != bw || buffer_.Height() != bh || buffer_.BitCount() != 32) {
-    buffer_.CreateSize(bw, bh, 32, true);
+    ResizeBuffer(bw, bh);
     SetBounds(TRect{0, 0, bw, bh});
   }
   ClientSize = TPoint{r.Width(), r.Height()};
@@ -65,6 +76,16 @@ void TLayeredForm::SetContentRect(TRect r, bool immediate) {
   if (alpha_ >= 256 && host_ && host_->HasWindow())
     host_->MoveOpaque(TRect{r.Left - OuterMargins.Left, r.Top - OuterMargins.Top, r.Right + OuterMargins.Right,
                             r.Bottom + OuterMargins.Bottom});
+}
+
+void TLayeredForm::ResizeBuffer(int32_t width, int32_t height) {
+  const size_t bytes = static_cast<size_t>(width) * 4 * static_cast<size_t>(height);
+  // A picture that still shares the buffer's store keeps its pixels: then a fresh block.
+  const bool shared = buffer_.Image()->RefCount > 1;
+  if (!bufferBlock_ || bufferBlock_->Bytes < bytes || shared)
+    bufferBlock_ = std::make_shared<TBufferBlock>(bytes + bytes / 8);
+  std::shared_ptr<TBufferBlock> block = bufferBlock_;
+  buffer_.TakeStore(TDIBSharedImage::CreateExternal(width, height, 32, block->Pixels, [block] {}));
 }
 
 void TLayeredForm::InvalidateForm() {

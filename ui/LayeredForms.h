@@ -5,6 +5,7 @@
 // reverse on the way in. The window itself lives in the desktop layer behind a host.
 #include <cstdint>
 #include <functional>
+#include <memory>
 
 #include "gfx/DIBmp.h"
 #include "ui/WPForm.h"
@@ -109,8 +110,14 @@ class TLayeredForm : public TCustomWPForm {
   TLayeredWindowHost* host_ = nullptr;
 
  private:
+  // Gives the buffer a new size, keeping its pixel memory when it is large enough.
+  void ResizeBuffer(int32_t width, int32_t height);
+
   TRect contentRect_{32, 32, 64, 64};
   TDIBmp buffer_;
+  // The memory under the buffer. It only grows, with some room: a form whose size changes
+  // every frame (the breathing thumbnail) must not map and fault in fresh pages each time.
+  std::shared_ptr<struct TBufferBlock> bufferBlock_;
   TRect dirtyRect_{};
   int32_t alpha_ = 255;
   int32_t dragZone_ = 0, cursorZone_ = 0;

@@ -51,6 +51,13 @@ class TInTask {
   bool outer_;
 };
 
+}  // namespace
+
+TRowBandsOnThisThread::TRowBandsOnThisThread() : outer_(std::exchange(t_inTask, true)) {}
+TRowBandsOnThisThread::~TRowBandsOnThisThread() { t_inTask = outer_; }
+
+namespace {
+
 bool TwoCores() {
   static const bool two = std::thread::hardware_concurrency() >= 2;
   return two;
@@ -67,6 +74,8 @@ class TBackOff {
     return g_backOff.load(std::memory_order_relaxed) && now.time_since_epoch().count() < until_.load(std::memory_order_relaxed);
   }
   void Waited(TClock::time_point now) {
+    // Switched off, a late helper leaves nothing behind that could pause a later task.
+    if (!g_backOff.load(std::memory_order_relaxed)) return;
     cleanRun_.store(0, std::memory_order_relaxed);
     const int64_t pause = std::min<int64_t>(pause_.load(std::memory_order_relaxed) * 2, kMaxPause);
     pause_.store(pause, std::memory_order_relaxed);

@@ -40,6 +40,20 @@ int64_t RowBandThreshold();
 // default). Tests that must see the work shared turn it off.
 void SetRowSharingBackOff(bool enabled);
 
+// While one lives, the banded work this thread starts stays on this thread. For steady
+// animation frames, where the processor time the program takes matters more than how
+// soon one frame is done: sharing would keep the helper awake between frames.
+class TRowBandsOnThisThread {
+ public:
+  TRowBandsOnThisThread();
+  ~TRowBandsOnThisThread();
+  TRowBandsOnThisThread(const TRowBandsOnThisThread&) = delete;
+  TRowBandsOnThisThread& operator=(const TRowBandsOnThisThread&) = delete;
+
+ private:
+  bool outer_;
+};
+
 // row(y) for every y in [top, bottom), split into bands when `split` allows it and the
 // rows hold enough pixels.
 template <typename RowFn>

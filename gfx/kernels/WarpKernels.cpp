@@ -25,9 +25,9 @@ std::array<std::array<int16_t, 4>, 256> BuildCubicTable() {
 }
 }  // namespace
 
-const int16_t* WarpCubicWeights(int32_t fraction) {
+const TCubicWeights* WarpCubicTable() {
   static const auto table = BuildCubicTable();
-  return table[static_cast<size_t>(fraction & 255)].data();
+  return reinterpret_cast<const TCubicWeights*>(table.data());
 }
 
 void WarpNearestScalar(const TWarpSource& s, const int32_t* pu, const int32_t* pv, int32_t count, uint8_t* out) {
@@ -58,10 +58,11 @@ void WarpLinearScalar(const TWarpSource& s, const int32_t* pu, const int32_t* pv
 
 void WarpCubicScalar(const TWarpSource& s, const int32_t* pu, const int32_t* pv, int32_t count, uint8_t* out) {
   const int32_t ch = s.Channels;
+  const TCubicWeights* table = WarpCubicTable();
   for (int32_t i = 0; i < count; ++i) {
     const int32_t ix = pu[i] >> 8, iy = pv[i] >> 8;
-    const int16_t* wx = WarpCubicWeights(pu[i]);
-    const int16_t* wy = WarpCubicWeights(pv[i]);
+    const int16_t* wx = table[pu[i] & 255];
+    const int16_t* wy = table[pv[i] & 255];
     int32_t xs[4];
     for (int k = 0; k < 4; ++k) xs[k] = std::clamp(ix - 1 + k, s.Left, s.Right - 1) * ch;
     for (int32_t c = 0; c < ch; ++c) {

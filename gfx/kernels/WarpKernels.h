@@ -41,8 +41,9 @@ constexpr double kWarpPositionLimit = 536870912.0;  // 2^29: far outside any bit
 
 const TWarpKernels& WarpKernelsFor(TSimdPath path);
 
-// Cubic weights (Q12, sum 4096) for a fraction f / 256: the cubic through four samples.
-const int16_t* WarpCubicWeights(int32_t fraction);
+// Cubic weights (Q12, sum 4096) for each fraction f / 256: the cubic through four samples.
+using TCubicWeights = int16_t[4];
+const TCubicWeights* WarpCubicTable();
 
 void WarpNearestScalar(const TWarpSource& s, const int32_t* pu, const int32_t* pv, int32_t count, uint8_t* out);
 void WarpLinearScalar(const TWarpSource& s, const int32_t* pu, const int32_t* pv, int32_t count, uint8_t* out);

@@ -2,6 +2,7 @@
 // run-time processor check.
 #include <immintrin.h>
 
+#include <algorithm>
 #include <cstring>
 
 #include "gfx/kernels/WarpKernels.h"
@@ -99,37 +100,87 @@ void WarpLinearAvx2(const TWarpSource& s, const int32_t* pu, const int32_t* pv, 
   if (i < count) WarpLinearScalar(s, pu + i, pv + i, count - i, out + 4 * i);
 }
 
+namespace {
+// Byte orders that turn four source pixels (16 bytes per 128-bit lane) into 16-bit pairs
+// of taps: (tap 0, tap 1) for each channel, and (tap 2, tap 3), zero-extended.
+inline __m256i TapPairs(int first) {
+  alignas(16) int8_t m[16];
+  for (int c = 0; c < 4; ++c) {
+    m[4 * c + 0] = static_cast<int8_t>(4 * first + c);
+    m[4 * c + 1] = -1;
+    m[4 * c + 2] = static_cast<int8_t>(4 * (first + 1) + c);
+    m[4 * c + 3] = -1;
+  }
+  const __m128i lane = _mm_load_si128(reinterpret_cast<const __m128i*>(m));
+  return _mm256_broadcastsi128_si256(lane);
+}
+
+inline __m256i LoadPair(const uint8_t* a, const uint8_t* b) {
+  return _mm256_inserti128_si256(_mm256_castsi128_si256(_mm_loadu_si128(reinterpret_cast<const __m128i*>(a))),
+                                 _mm_loadu_si128(reinterpret_cast<const __m128i*>(b)), 1);
+}
+
+inline __m256i LoadWeights(const int16_t* a, const int16_t* b) {
+  return _mm256_inserti128_si256(_mm256_castsi128_si256(_mm_loadl_epi64(reinterpret_cast<const __m128i*>(a))),
+                                 _mm_loadl_epi64(reinterpret_cast<const __m128i*>(b)), 1);
+}
+}  // namespace
+
+// Two destination pixels at a time, one in each 128-bit lane: per source row the four taps
+// of every channel are weighted with pmaddwd, rounded to whole levels, then the four rows
+// are weighted the same way; the reference's rounding, step by step.
 void WarpCubicAvx2(const TWarpSource& s, const int32_t* pu, const int32_t* pv, int32_t count, uint8_t* out) {
   if (s.Channels != 4) return WarpCubicScalar(s, pu, pv, count, out);
-  // Channels of pixel pairs (0, 1) and (2, 3) side by side.
-  const __m128i pairs = _mm_setr_epi8(0, 4, 1, 5, 2, 6, 3, 7, 8, 12, 9, 13, 10, 14, 11, 15);
-  const __m128i round = _mm_set1_epi32(1 << 11);
-  for (int32_t i = 0; i < count; ++i) {
+  const TCubicWeights* table = WarpCubicTable();
+  const __m256i taps01 = TapPairs(0), taps23 = TapPairs(2);
+  const __m256i round = _mm256_set1_epi32(1 << 11);
+  // Where a pixel's 4 x 4 taps are read: in the source, or, for a pixel whose taps reach
+  // past the readable area, in a block of edge-repeated copies.
+  struct TTaps {
+    const uint8_t* Rows;
+    intptr_t Stride;
+  };
+  alignas(16) uint32_t edgeBlocks[2][16];
+  const auto tapsOf = [&](int32_t i, uint32_t* block) {
     const int32_t ix = pu[i] >> 8, iy = pv[i] >> 8;
-    if (ix - 1 < s.Left || ix + 2 >= s.Right || iy - 1 < s.Top || iy + 2 >= s.Bottom) {
-      // Near the edge the taps repeat edge pixels: the reference handles it.
-      WarpCubicScalar(s, pu + i, pv + i, 1, out + 4 * i);
-      continue;
-    }
-    const int16_t* wx = WarpCubicWeights(pu[i]);
-    const int16_t* wy = WarpCubicWeights(pv[i]);
-    int32_t w01, w23;
-    std::memcpy(&w01, wx, 4);
-    std::memcpy(&w23, wx + 2, 4);
-    const __m256i weights = _mm256_setr_m128i(_mm_set1_epi32(w01), _mm_set1_epi32(w23));
-    const uint8_t* p = s.Data + (iy - 1) * s.Stride + static_cast<intptr_t>(ix - 1) * 4;
-    __m128i sum = round;
+    if (ix - 1 >= s.Left && ix + 2 < s.Right && iy - 1 >= s.Top && iy + 2 < s.Bottom)
+      return TTaps{s.Data + (iy - 1) * s.Stride + static_cast<intptr_t>(ix - 1) * 4, s.Stride};
     for (int j = 0; j < 4; ++j) {
-      const __m128i row = _mm_shuffle_epi8(_mm_loadu_si128(reinterpret_cast<const __m128i*>(p + j * s.Stride)), pairs);
-      const __m256i prod = _mm256_madd_epi16(_mm256_cvtepu8_epi16(row), weights);
-      __m128i h = _mm_add_epi32(_mm256_castsi256_si128(prod), _mm256_extracti128_si256(prod, 1));
-      h = _mm_srai_epi32(_mm_add_epi32(h, round), 12);
-      sum = _mm_add_epi32(sum, _mm_mullo_epi32(h, _mm_set1_epi32(wy[j])));
+      const uint8_t* row = s.Data + std::clamp(iy - 1 + j, s.Top, s.Bottom - 1) * s.Stride;
+      for (int k = 0; k < 4; ++k) std::memcpy(&block[4 * j + k], row + std::clamp(ix - 1 + k, s.Left, s.Right - 1) * 4, 4);
     }
-    const __m128i v = _mm_srai_epi32(sum, 12);
-    const __m128i bytes = _mm_packus_epi16(_mm_packs_epi32(v, v), _mm_setzero_si128());
-    const int32_t px = _mm_cvtsi128_si32(bytes);
-    std::memcpy(out + 4 * i, &px, 4);
+    return TTaps{reinterpret_cast<const uint8_t*>(block), 16};
+  };
+  for (int32_t i = 0; i < count; i += 2) {
+    // An odd last pixel is computed twice in the pair and written once.
+    const int32_t k = i + 1 < count ? i + 1 : i;
+    const TTaps a = tapsOf(i, edgeBlocks[0]), b = tapsOf(k, edgeBlocks[1]);
+    const __m256i wx = LoadWeights(table[pu[i] & 255], table[pu[k] & 255]);
+    const __m256i wx01 = _mm256_shuffle_epi32(wx, 0x00), wx23 = _mm256_shuffle_epi32(wx, 0x55);
+    // Row weights widened to 32 bits: each lane holds the four of its own pixel.
+    const __m256i wy = _mm256_cvtepi16_epi32(_mm_unpacklo_epi64(_mm_loadl_epi64(reinterpret_cast<const __m128i*>(table[pv[i] & 255])),
+                                                                _mm_loadl_epi64(reinterpret_cast<const __m128i*>(table[pv[k] & 255]))));
+    // One source row: the four taps of each channel weighted and rounded to whole levels.
+    const auto row = [&](int j) {
+      const __m256i rows = LoadPair(a.Rows + j * a.Stride, b.Rows + j * b.Stride);
+      const __m256i h = _mm256_add_epi32(_mm256_madd_epi16(_mm256_shuffle_epi8(rows, taps01), wx01),
+                                         _mm256_madd_epi16(_mm256_shuffle_epi8(rows, taps23), wx23));
+      return _mm256_srai_epi32(_mm256_add_epi32(h, round), 12);
+    };
+    // The row below the taps is the one the next destination row reads first: fetch it now.
+    _mm_prefetch(reinterpret_cast<const char*>(a.Rows + 4 * a.Stride), _MM_HINT_T0);
+    __m256i sum = _mm256_add_epi32(round, _mm256_mullo_epi32(row(0), _mm256_shuffle_epi32(wy, 0x00)));
+    sum = _mm256_add_epi32(sum, _mm256_mullo_epi32(row(1), _mm256_shuffle_epi32(wy, 0x55)));
+    sum = _mm256_add_epi32(sum, _mm256_mullo_epi32(row(2), _mm256_shuffle_epi32(wy, 0xAA)));
+    sum = _mm256_add_epi32(sum, _mm256_mullo_epi32(row(3), _mm256_shuffle_epi32(wy, 0xFF)));
+    const __m256i v = _mm256_srai_epi32(sum, 12);
+    const __m256i bytes = _mm256_packus_epi16(_mm256_packs_epi32(v, v), _mm256_packs_epi32(v, v));
+    const int32_t pa = _mm256_cvtsi256_si32(bytes);
+    std::memcpy(out + 4 * i, &pa, 4);
+    if (k != i) {
+      const int32_t pb = _mm_cvtsi128_si32(_mm256_extracti128_si256(bytes, 1));
+      std::memcpy(out + 4 * k, &pb, 4);
+    }
   }
 }
 

@@ -10,11 +10,7 @@
 
 namespace capyra {
 
-namespace {
-
-// Solves for the transform taking each dst corner onto its src corner:
-// u = (h0 x + h1 y + h2) / (h6 x + h7 y + 1), v = (h3 x + h4 y + h5) / (h6 x + h7 y + 1).
-bool SolveHomography(const TPointF dst[4], const TPointF src[4], double h[8]) {
+bool QuadTransform(const TPointF dst[4], const TPointF src[4], double h[8]) {
   double a[8][9];
   for (int i = 0; i < 4; ++i) {
     const double x = dst[i].X, y = dst[i].Y, u = src[i].X, v = src[i].Y;
@@ -45,6 +41,8 @@ bool SolveHomography(const TPointF dst[4], const TPointF src[4], double h[8]) {
   }
   return true;
 }
+
+namespace {
 
 // Destination columns of row y whose centres lie inside the quadrilateral (even-odd).
 void QuadSpans(const TPointF q[4], int32_t y, std::vector<std::pair<int32_t, int32_t>>& spans) {
@@ -83,7 +81,7 @@ void WarpQuad(const TDIB& src, TDIB& dest, TRect srcRect, uint32_t interp, const
     }
   }
   double h[8];
-  if (!SolveHomography(dstQuad, srcQuad, h)) return;
+  if (!QuadTransform(dstQuad, srcQuad, h)) return;
   if (src.Image() == dest.Image()) {
     TDIB copy;
     CopyDetached(src, copy);
@@ -106,6 +104,7 @@ void WarpQuad(const TDIB& src, TDIB& dest, TRect srcRect, uint32_t interp, const
   // A source point counts as inside when it lies in a pixel square of srcRect.
   const int32_t uLo = readable.Left * 256 - 128, uHi = readable.Right * 256 - 128;
   const int32_t vLo = readable.Top * 256 - 128, vHi = readable.Bottom * 256 - 128;
+  const auto inside = [&](int32_t u, int32_t v) { return u > uLo && u < uHi - 1 && v > vLo && v < vHi - 1; };
   uint8_t* dbits = dest.Bits();
   const intptr_t dstride = dest.WidthBytes();
   const int32_t ch = s.Channels;
@@ -125,13 +124,22 @@ void WarpQuad(const TDIB& src, TDIB& dest, TRect srcRect, uint32_t interp, const
         pu.resize(static_cast<size_t>(n));
         pv.resize(static_cast<size_t>(n));
         kernels.Positions(h, y, a, n, pu.data(), pv.data());
+        uint8_t* row = dbits + y * dstride;
+        // A straight span on which the projective divisor keeps its sign maps onto a
+        // straight segment of the source, so with both ends inside the rectangle (by more
+        // than the rounding could move a point) all of it is.
+        const double wa = (h[6] * (a + 0.5)) + (h[7] * (y + 0.5)) + 1, wb = (h[6] * (b - 0.5)) + (h[7] * (y + 0.5)) + 1;
+        if (wa * wb > 0 && inside(pu[0], pv[0]) && inside(pu[n - 1], pv[n - 1])) {
+          sample(s, pu.data(), pv.data(), n, row + static_cast<intptr_t>(a) * ch);
+          continue;
+        }
         // Write each run of pixels whose source points lie inside srcRect.
         int32_t i = 0;
         while (i < n) {
           while (i < n && (pu[i] < uLo || pu[i] >= uHi || pv[i] < vLo || pv[i] >= vHi)) ++i;
           int32_t j = i;
           while (j < n && pu[j] >= uLo && pu[j] < uHi && pv[j] >= vLo && pv[j] < vHi) ++j;
-          if (j > i) sample(s, &pu[i], &pv[i], j - i, dbits + y * dstride + static_cast<intptr_t>(a + i) * ch);
+          if (j > i) sample(s, &pu[i], &pv[i], j - i, row + static_cast<intptr_t>(a + i) * ch);
           i = j;
         }
       }

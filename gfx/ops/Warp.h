@@ -14,6 +14,11 @@ namespace capyra {
 // srcRect; only pixels of srcRect are read (edge pixels repeat for the outer taps).
 // Interp: nearest, linear or cubic (others sample as cubic). 24- and 32-bit bitmaps of
 // equal bit count; degenerate quadrilaterals draw nothing.
+// The transform WarpQuad uses, taking dstQuad's corners onto srcQuad's:
+// u = (h0 x + h1 y + h2) / (h6 x + h7 y + 1), v = (h3 x + h4 y + h5) / (h6 x + h7 y + 1).
+// False for degenerate quadrilaterals.
+bool QuadTransform(const TPointF dstQuad[4], const TPointF srcQuad[4], double h[8]);
+
 void WarpQuad(const TDIB& src, TDIB& dest, TRect srcRect, uint32_t interp, const TPointF dstQuad[4],
               const TPointF srcQuad[4], TRect destRect);
 

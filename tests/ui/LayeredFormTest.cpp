@@ -60,6 +60,30 @@ TEST(LayeredForm, ContentRectAndBuffer) {
   }
 }
 
+// A size that changes every frame reuses the buffer's memory; growing past it, or a
+// picture that still shares the buffer, gets fresh memory, and the sharer keeps its pixels.
+TEST(LayeredForm, BufferMemoryIsKeptWhileItFits) {
+  TLayeredForm f;
+  f.SetContentRect(TRect{0, 0, 400, 300}, false);
+  const uint8_t* first = f.Buffer().PixelArray();
+  for (const TRect r : {TRect{0, 0, 402, 299}, TRect{3, 1, 380, 310}, TRect{0, 0, 400, 300}}) {
+    f.SetContentRect(r, false);
+    EXPECT_EQ(f.Buffer().Width(), r.Width());
+    EXPECT_EQ(f.Buffer().WidthBytes(), r.Width() * 4);
+    EXPECT_EQ(f.Buffer().PixelArray(), first) << r.Width() << "x" << r.Height();
+  }
+  FillRect(f.Buffer(), f.Buffer().BoundsRect(), 0xFF102030, 256);
+  TDIB kept;
+  kept.Assign(&f.Buffer());
+  f.SetContentRect(TRect{0, 0, 399, 300}, false);
+  EXPECT_NE(f.Buffer().PixelArray(), kept.PixelArray());
+  FillRect(f.Buffer(), f.Buffer().BoundsRect(), 0, 256);
+  EXPECT_EQ(kept.GetPixel(399, 299), 0xFF102030u);
+  f.SetContentRect(TRect{0, 0, 800, 600}, false);
+  EXPECT_EQ(f.Buffer().Width(), 800);
+  FillRect(f.Buffer(), f.Buffer().BoundsRect(), 0xFF000000, 256);  // the whole of it is writable
+}
+
 TEST(LayeredForm, PushCarriesPositionOpacityAndOnlyTheDirtyPart) {
   TFakeWindow w;
   TLayeredForm f;

@@ -4,6 +4,7 @@
 #include <atomic>
 #include <chrono>
 #include <mutex>
+#include <set>
 #include <stdexcept>
 #include <thread>
 #include <vector>
@@ -181,6 +182,32 @@ TEST_F(RowBands, BandedWorkInsideABandRunsInline) {
     // 8 outer rows of the halves call inner once per row; the bands call it once per chunk.
     ASSERT_EQ(innerRows.load() % 80, 0);
     ASSERT_GE(innerRows.load(), 80 * 9);
+  }
+}
+
+TEST_F(RowBands, WorkStaysOnTheCallerWhileAskedToAndIsSharedAgainAfter) {
+  SetRowBandThreshold(1);
+  const auto threadsUsed = [] {
+    std::mutex m;
+    std::set<std::thread::id> ids;
+    for (int round = 0; round < 200 && ids.size() < 2; ++round) {
+      ForRowBands(4000, 4000 * 4000, [&](int32_t, int32_t) {
+        std::this_thread::sleep_for(std::chrono::microseconds(20));
+        const std::lock_guard<std::mutex> lock(m);
+        ids.insert(std::this_thread::get_id());
+      });
+    }
+    return ids.size();
+  };
+  {
+    const TRowBandsOnThisThread oneThread;
+    {
+      const TRowBandsOnThisThread nested;
+    }
+    EXPECT_EQ(threadsUsed(), 1u) << "the inner guard's end must not let the work out";
+  }
+  if (std::thread::hardware_concurrency() >= 2) {
+    EXPECT_EQ(threadsUsed(), 2u);
   }
 }
 

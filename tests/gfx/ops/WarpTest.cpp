@@ -2,12 +2,14 @@
 
 #include <gtest/gtest.h>
 
+#include <cmath>
 #include <cstring>
 #include <random>
 #include <vector>
 
 #include "gfx/kernels/RowBands.h"
 #include "gfx/kernels/SimdPath.h"
+#include "gfx/kernels/WarpKernels.h"
 #include "tests/gfx/PixelTestSupport.h"
 
 namespace capyra {
@@ -133,6 +135,81 @@ TEST(WarpQuad, DegenerateInputDrawsNothing) {
   WarpQuad(src, other, src.BoundsRect(), kInterpLinear, square, square, other.BoundsRect());
   for (int32_t y = 0; y < 10; ++y)
     for (int32_t x = 0; x < 10; ++x) ASSERT_EQ(Pixel(dst, x, y), 0u);
+}
+
+// The vector cubic kernel works on pairs of pixels: pairs where one or both read past the
+// readable area, odd counts and every fraction must still give the reference's bytes.
+TEST(WarpQuad, CubicKernelMatchesReferenceOnScatteredPositions) {
+  if (!SimdPathAvailable(TSimdPath::Avx2)) GTEST_SKIP() << "no AVX2 here";
+  TDIB src(40, 30, 32);
+  Noise(src, 9);
+  TWarpSource s;
+  s.Data = src.Bits();
+  s.Stride = src.WidthBytes();
+  s.Left = 2, s.Top = 1, s.Right = 37, s.Bottom = 29;
+  std::mt19937 rng(10);
+  std::uniform_int_distribution<int32_t> u(-3 * 256, 42 * 256), v(-3 * 256, 32 * 256);
+  for (int32_t count = 0; count <= 33; ++count) {
+    std::vector<int32_t> pu(static_cast<size_t>(count)), pv(pu.size());
+    for (int32_t i = 0; i < count; ++i) pu[i] = u(rng), pv[i] = v(rng);
+    std::vector<uint8_t> want(4 * pu.size() + 4, 0xA5), got(want);
+    WarpCubicScalar(s, pu.data(), pv.data(), count, want.data());
+    WarpCubicAvx2(s, pu.data(), pv.data(), count, got.data());
+    ASSERT_EQ(got, want) << count << " pixels";  // the guard pixel after them included
+  }
+}
+
+// Every pixel is decided on its own here: centre inside the destination quadrilateral
+// (even-odd, as the spans count it) and source point inside srcRect.
+TEST(WarpQuad, WritesExactlyThePixelsThatMapInside) {
+  struct TCase {
+    const char* name;
+    TPointF to[4];
+    TRect srcRect;
+  };
+  std::vector<TCase> cases = {
+      {"turned a little, like the breathing thumbnail", {{6.3, 2.1}, {95.7, 7.9}, {92.2, 61.4}, {3.1, 55.6}}, {0, 0, 90, 60}},
+      {"strong perspective", {{30, 4}, {70, 4}, {98, 62}, {2, 62}}, {0, 0, 90, 60}},
+      {"source rectangle cut on every side", {{6.3, 2.1}, {95.7, 7.9}, {92.2, 61.4}, {3.1, 55.6}}, {7, 5, 81, 52}},
+  };
+  // Random corners, crossed and concave ones included: some put the transform's line at
+  // infinity across the picture, where a span's two ends map inside but its middle does not.
+  std::mt19937 rng(8);
+  std::uniform_real_distribution<double> cx(-30, 130), cy(-20, 86);
+  for (int i = 0; i < 400; ++i) {
+    TCase c{"random corners", {}, {0, 0, 90, 60}};
+    for (TPointF& p : c.to) p = TPointF{cx(rng), cy(rng)};
+    cases.push_back(c);
+  }
+  const TPointF from[4] = {{0, 0}, {90, 0}, {90, 60}, {0, 60}};
+  TDIB src(90, 60, 32);
+  Noise(src, 7);
+  for (int32_t i = 0; i < src.Width() * src.Height(); ++i) src.PixelArray()[4 * i + 3] = 0;  // never the marker
+  for (const TCase& c : cases) {
+    double h[8];
+    if (!QuadTransform(c.to, from, h)) continue;
+    TDIB dst(100, 66, 32);
+    std::memset(dst.PixelArray(), 0xFF, static_cast<size_t>(dst.ImageSize()));
+    WarpQuad(src, dst, c.srcRect, kInterpNearest, c.to, from, dst.BoundsRect());
+    for (int32_t y = 0; y < dst.Height(); ++y) {
+      const double yc = y + 0.5;
+      std::vector<int32_t> pu(static_cast<size_t>(dst.Width())), pv(pu.size());
+      WarpPositionsScalar(h, y, 0, dst.Width(), pu.data(), pv.data());
+      for (int32_t x = 0; x < dst.Width(); ++x) {
+        bool inQuad = false;
+        for (int k = 0; k < 4; ++k) {
+          const TPointF& a = c.to[k];
+          const TPointF& b = c.to[(k + 1) % 4];
+          if ((a.Y <= yc) == (b.Y <= yc)) continue;
+          const double cross = a.X + (yc - a.Y) * (b.X - a.X) / (b.Y - a.Y);
+          if (std::ceil(cross - 0.5) <= x) inQuad = !inQuad;
+        }
+        const bool inSource = pu[x] >= c.srcRect.Left * 256 - 128 && pu[x] < c.srcRect.Right * 256 - 128 &&
+                              pv[x] >= c.srcRect.Top * 256 - 128 && pv[x] < c.srcRect.Bottom * 256 - 128;
+        ASSERT_EQ(Pixel(dst, x, y) != 0xFFFFFFFFu, inQuad && inSource) << c.name << " at " << x << "," << y;
+      }
+    }
+  }
 }
 
 }  // namespace
