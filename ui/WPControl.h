@@ -25,6 +25,8 @@ class TWPControl : public TQuickWinControl {
 
  protected:
   void Paint() override;
+  // With wpSnapChildren the child forms touching an edge follow it.
+  void BoundsChanged(const TRect& old) override;
 };
 
 }  // namespace capyra
