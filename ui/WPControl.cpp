@@ -54,6 +54,10 @@ void TWPControl::BoundsChanged(const TRect& old) {
   }
 }
 
+void TWPControl::PaintFrame(TDIB& window) {
+  PaintFrameRing(window, window.Width(), window.Height(), WindowBorder, WallPaper, Border, Color);
+}
+
 void TWPControl::Paint() {
   if (OnPaint) return OnPaint(*this);
   TDIB* dib = Canvas().DIB;
