@@ -14,12 +14,14 @@
 #include <QUrl>
 #include <QVBoxLayout>
 #include <QWindow>
+#include <cstring>
 
 #include "app/Artwork.h"
 #include "app/CapturePage.h"
 #include "app/InputForm.h"
 #include "app/ProgramGlobals.h"
 #include "app/StartCapture.h"
+#include "gfx/ops/BmpLists.h"
 #include "platform/Trace.h"
 #include "platform/VirtualKeys.h"
 #include "platform/XConnection.h"
@@ -120,6 +122,7 @@ TCapyraMainForm::TCapyraMainForm() {
 }
 
 TCapyraMainForm::~TCapyraMainForm() {
+  delete LogoPanelHost;  // before the controls it shows
   SettingsDone();  // writes the settings back
   UnregisterHotKeys();
   if (auto* dispatcher = QAbstractEventDispatcher::instance()) dispatcher->removeNativeEventFilter(hotKeys_.get());
@@ -238,21 +241,25 @@ QLabel* TCapyraMainForm::MakeLink(const QString& text, const QString& url, const
 void TCapyraMainForm::BuildAboutPage() {
   AboutSheet = Named(new QWidget, "AboutSheet");
   auto* row = new QHBoxLayout(AboutSheet);
-  LogoPanel = Named(new QFrame, "LogoPanel");
-  LogoPanel->setAutoFillBackground(true);
-  QPalette pal = LogoPanel->palette();
-  pal.setColor(QPalette::Window, pal.color(QPalette::Button));
-  LogoPanel->setPalette(pal);
-  auto* logoLayout = new QVBoxLayout(LogoPanel);
-  logoLayout->setContentsMargins(0, 0, 0, 0);
-  LogoBmpList = Named(new QLabel, "LogoBmpList");
-  LogoBmpList->setPixmap(QPixmap::fromImage(DrawMascot(92, 112)));
-  LogoPanel->setFixedSize(92, 112);
-  LogoBmpList->setAttribute(Qt::WA_TranslucentBackground);
-  LogoBmpList->setCursor(Qt::UpArrowCursor);
-  LogoBmpList->installEventFilter(this);
-  logoLayout->addWidget(LogoBmpList);
-  row->addWidget(LogoPanel, 0, Qt::AlignVCenter);
+  // The mascot as a one-frame strip drawn by its alpha over the panel's button-face colour.
+  const QImage art = DrawMascot(92, 112);
+  TDIBmp strip(art.width(), art.height(), 32);
+  for (int y = 0; y < art.height(); ++y)
+    std::memcpy(strip.ScanLine(y), art.constScanLine(y), static_cast<size_t>(art.width()) * 4);
+  strip.SetKVCount(1);
+  strip.SetDrawMode(TDIBmpDrawMode::dmAlphaBlend);
+  LogoBmpList.SetGlyph(strip);
+  LogoBmpList.SetPaintFlags(LogoBmpList.PaintFlags() | pfTransparent);
+  LogoBmpList.SetBounds(TRect{0, 0, FrameWidth(strip), strip.Height()});
+  // The panel is a window of its own among the page's standard controls: its own paint root.
+  LogoPanel.SetPaintFlags(LogoPanel.PaintFlags() | pfPaintRoot);
+  LogoPanel.Color = palette().color(QPalette::Button).rgb() | 0xFF000000u;
+  LogoBmpList.SetParent(&LogoPanel);
+  LogoPanelHost = Named(new TQtQuickControlHost(LogoPanel), "LogoPanel");
+  LogoPanelHost->setFixedSize(LogoBmpList.Width(), LogoBmpList.Height());
+  LogoPanelHost->setCursor(Qt::UpArrowCursor);
+  LogoPanelHost->installEventFilter(this);
+  row->addWidget(LogoPanelHost, 0, Qt::AlignVCenter);
 
   auto* text = new QVBoxLayout;
   FirstAboutLabel = Named(new QLabel(QStringLiteral("Capyra screen capture. Copyright \u00A9 Tindrel.")), "FirstAboutLabel");
@@ -448,8 +455,11 @@ void TCapyraMainForm::mousePressEvent(QMouseEvent* e) {
 }
 
 bool TCapyraMainForm::eventFilter(QObject* watched, QEvent* e) {
-  if (watched == LogoBmpList && e->type() == QEvent::MouseButtonRelease) {
-    QDesktopServices::openUrl(QUrl(QString::fromLatin1(kMakerUrl)));
+  // The logo is a link: a press on it does not move the window, its release opens the page.
+  if (watched == LogoPanelHost && (e->type() == QEvent::MouseButtonPress || e->type() == QEvent::MouseButtonRelease)) {
+    const QPoint p = static_cast<QMouseEvent*>(e)->position().toPoint();
+    if (LogoPanel.ControlAt(TPoint{p.x(), p.y()}) != &LogoBmpList) return false;
+    if (e->type() == QEvent::MouseButtonRelease) QDesktopServices::openUrl(QUrl(QString::fromLatin1(kMakerUrl)));
     return true;
   }
   return QWidget::eventFilter(watched, e);

@@ -4,7 +4,6 @@
 // It is hidden most of the time; closing it only hides it.
 #include <QCheckBox>
 #include <QComboBox>
-#include <QFrame>
 #include <QGroupBox>
 #include <QLabel>
 #include <QLineEdit>
@@ -19,6 +18,9 @@
 #include <memory>
 
 #include "app/HotKeyEdit.h"
+#include "platform/QtQuickControlHost.h"
+#include "ui/CommonQuickControls.h"
+#include "ui/WPControl.h"
 #include "util/SettingsPersistence.h"
 
 namespace capyra {
@@ -63,8 +65,11 @@ class TCapyraMainForm : public QWidget {
   QCheckBox *AlwaysCBBox, *CapCursorBox, *PurgeAfterOpBox, *StartupBox, *AutoTitleBox, *TransPNGBox;
   QScrollBar *ScalingSel, *JPGQSel;
   // About page.
-  QFrame* LogoPanel;
-  QLabel *LogoBmpList, *FirstAboutLabel, *URLLabel, *Label5, *VersionLabel, *Label8, *Label7, *LastAboutLabel;
+  // The logo panel and the logo in it are the framework's controls, shown by a host widget.
+  TWPControl LogoPanel;
+  TQuickBmpList LogoBmpList;
+  TQtQuickControlHost* LogoPanelHost;
+  QLabel *FirstAboutLabel, *URLLabel, *Label5, *VersionLabel, *Label8, *Label7, *LastAboutLabel;
   QString VersionText;
   // Tray.
   QSystemTrayIcon* TrayIcon;

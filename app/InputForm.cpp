@@ -89,9 +89,15 @@ TInputForm::TInputForm() {
   font.setPixelSize(15);
   setFont(font);
   Mascot = LoadOverlayMascot();
+  Controls.OnInvalidateRect = [this](const TRect& r) { update(r.Left, r.Top, r.Width(), r.Height()); };
+  CapBox.SetParent(&Controls);
+  CapBox.OnPaint = [this](TQuickPaintBox& box) { CapBoxPaint(box); };
 }
 
-TInputForm::~TInputForm() { FormDestroy(); }
+TInputForm::~TInputForm() {
+  FormDestroy();
+  Controls.OnInvalidateRect = nullptr;  // the surface leaves the form with no window to repaint
+}
 
 void TInputForm::Open(bool zoomMode) {
   FormDestroy();  // anything left of an earlier capture
@@ -104,6 +110,8 @@ void TInputForm::Open(bool zoomMode) {
   Layer = std::make_unique<TDIB>(w, h, 32, true);
   firstPaint_ = true;
   setGeometry(DesktopOrigin.X, DesktopOrigin.Y, w, h);
+  Controls.SetBounds(TRect{0, 0, w, h});
+  CapBox.SetBounds(TRect{0, 0, w, h});
   setCursor(zoomMode ? Qt::SizeAllCursor : Qt::CrossCursor);
 
   State = std::make_unique<TOverlayState>();
@@ -219,9 +227,9 @@ void TInputForm::RequestRepaint(const TRect& r, bool all) {
   if (closing_ || !State) return;
   // The magnifier always paints and pushes whole frames.
   if (all || MagnifiedPaint()) {
-    update();
+    CapBox.Invalidate();
   } else if (!r.IsEmpty()) {
-    update(QRect(r.Left, r.Top, r.Width(), r.Height()));
+    CapBox.InvalidateRect(r);
   }
 }
 
@@ -378,10 +386,18 @@ void TInputForm::TraceSettledView() {
   settledViewTraced_ = settled;
 }
 
+void TInputForm::CapBoxPaint(TQuickPaintBox& box) {
+  TDIB* target = box.Canvas().DIB;
+  if (BeginOverlayPaint(*State)) {
+    PaintMagnifierView(target);
+  } else {
+    PaintNormal(paintRegion_, target);
+  }
+}
+
 void TInputForm::paintEvent(QPaintEvent* e) {
   if (!ScreenCopy || !Layer || !State) return;
   if (!firstFrameTraced_) TraceMark("first-paint");
-  const bool magnified = BeginOverlayPaint(*State);
   // Straight into the window's backing store image where it can be drawn into; else
   // into a frame of our own that Qt's painter then copies.
   std::unique_ptr<TDIB> storeBitmap;
@@ -393,11 +409,11 @@ void TInputForm::paintEvent(QPaintEvent* e) {
     }
     target = fallbackFrame_.get();
   }
-  if (magnified) {
-    PaintMagnifierView(target);
-  } else {
-    PaintNormal(e->region(), target);
-  }
+  // The form paints its controls: the surface's handler draws the region asked for.
+  paintRegion_ = e->region();
+  const QRect box = paintRegion_.boundingRect();
+  Controls.PaintArea(*target, MakeSizedRect(box.x(), box.y(), box.width(), box.height()));
+  paintRegion_ = QRegion();
   if (target == fallbackFrame_.get()) {
     QPainter p(this);
     p.setCompositionMode(QPainter::CompositionMode_Source);

@@ -6,6 +6,7 @@
 // while open.
 // Everything of one capture is set up by Open and torn down when the overlay closes; the
 // window itself, with its screen-sized drawing surface, is deleted once it has closed.
+#include <QRegion>
 #include <QWidget>
 #include <memory>
 
@@ -17,6 +18,8 @@
 #include "capture/OverlayText.h"
 #include "capture/TouchGestures.h"
 #include "gfx/DIBmp.h"
+#include "ui/CommonQuickControls.h"
+#include "ui/WPForm.h"
 
 namespace capyra {
 
@@ -48,9 +51,13 @@ class TInputForm : public QWidget {
   std::unique_ptr<TOverlayState> State;  // the open capture's shared state
   std::unique_ptr<TDIB> Layer;  // the premultiplied picture over the frozen screen
   std::unique_ptr<TDIB> Mascot;
+  // The form's controls: the form is their paint root, the drawing surface CapBox fills it.
+  TCustomWPForm Controls;
+  TQuickPaintBox CapBox;
 
  protected:
-  void paintEvent(QPaintEvent* e) override;  // CapBoxPaint
+  void paintEvent(QPaintEvent* e) override;
+  void CapBoxPaint(TQuickPaintBox& box);
   void TraceSettledView();
   void keyPressEvent(QKeyEvent* e) override;
   void closeEvent(QCloseEvent* e) override;  // FormClose
@@ -80,6 +87,7 @@ class TInputForm : public QWidget {
   std::unique_ptr<TDIB> magnifierFrame_;  // the magnifier's 24-bit back buffer
   std::unique_ptr<TDIB> fallbackFrame_;   // where the window's surface cannot be drawn into
   QMetaObject::Connection deactivateRoute_;
+  QRegion paintRegion_;  // of the paint in progress
   bool closing_ = true;  // nothing open
   bool wasActive_ = false;
   bool firstFrameTraced_ = false;

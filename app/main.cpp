@@ -7,6 +7,7 @@
 #include <QTimer>
 #include <cstdio>
 #include <memory>
+#include <string>
 
 #include "app/CapyraMainForm.h"
 #include "app/ExitSignals.h"
@@ -17,10 +18,12 @@
 #include "platform/QtAnimTimerHost.h"
 #include "platform/QtBusyPointer.h"
 #include "platform/QtDIBCanvas.h"
+#include "platform/QtDisplayMetrics.h"
 #include "platform/Trace.h"
 #include "platform/XConnection.h"
 #include "text/QuickFontPresets.h"
 #include "ui/AnimClock.h"
+#include "ui/QuickDispMetrics.h"
 #include "util/RegistryStore.h"
 #include "util/Version.h"
 
@@ -55,6 +58,15 @@ int main(int argc, char** argv) {
                    [](QSessionManager& manager) { manager.setRestartHint(QSessionManager::RestartNever); });
 
   RegisterQtDIBCanvas();  // bitmaps drawn on through Qt get their painter from here
+
+  // Line widths, border widths and the layered forms' zones follow the desktop's
+  // resolution: measured once, before any form exists.
+  {
+    const int dpi = ConfigureDisplayMetricsFromDesktop();
+    const TDispMetrics& m = DispMetrics(1);
+    TraceNote("display-metrics", "dpi " + std::to_string(dpi) + " scale " + std::to_string(m.Scale).substr(0, 4) +
+                                     " physical " + std::to_string(m.PhysicalDpi));
+  }
 
   // The text engine: the desktop's smoothing, the font folders and the named fonts, before
   // any window is made.

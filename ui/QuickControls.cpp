@@ -32,7 +32,46 @@ void TQuickControl::SetParent(TQuickControl* parent) {
   if (!parent) return;
   parent->children_.push_back(this);
   SetMetrics(parent->canvas_.Metrics);
+  FollowParentFont();
   InvalidatePaintList();
+  Invalidate();
+}
+
+TQuickFont& TQuickControl::Font() {
+  if (!font_) {
+    font_ = std::make_unique<TQuickFont>();
+    font_->OnChange = [this](TQuickFont&) { OwnFontChanged(); };
+    FollowParentFont();
+  }
+  return *font_;
+}
+
+void TQuickControl::SetParentFont(bool on) {
+  if (on == parentFont_) return;
+  parentFont_ = on;
+  FollowParentFont();
+}
+
+void TQuickControl::ScaleFont(int32_t m, int32_t d) {
+  // A control following its parent takes the parent's scaled font instead: scaling it as
+  // well would apply the factor twice.
+  if (m <= 0 || d <= 0 || m == d || !font_ || (parentFont_ && parent_)) return;
+  font_->SetHeight(font_->Height() * static_cast<float>(m) / static_cast<float>(d));
+}
+
+// Copies the parent's font when following it; a font not made yet is copied when made.
+void TQuickControl::FollowParentFont() {
+  if (!parentFont_ || !font_ || !parent_) return;
+  const TQuickFont& source = parent_->Font();  // may make the parent's, which copies into ours
+  const bool outer = copyingFont_;
+  copyingFont_ = true;
+  font_->AssignFont(source, true);
+  copyingFont_ = outer;
+}
+
+void TQuickControl::OwnFontChanged() {
+  if (!copyingFont_) parentFont_ = false;
+  for (TQuickControl* c : children_) c->FollowParentFont();
   Invalidate();
 }
 
@@ -63,7 +102,9 @@ void TQuickControl::SendToBack() {
 void TQuickControl::SetBounds(const TRect& r) {
   if (r == bounds_) return;
   Invalidate();
+  const TRect old = bounds_;
   bounds_ = r;
+  BoundsChanged(old);
   InvalidatePaintList();
   Invalidate();
 }
@@ -132,17 +173,21 @@ void TQuickControl::InvalidatePaintList() {
     if (root->paintList_) root->paintList_->Valid = false;
 }
 
-void TQuickControl::Invalidate() {
+void TQuickControl::Invalidate() { InvalidateRect(PaintBounds()); }
+
+void TQuickControl::InvalidateRect(const TRect& r) {
   TQuickControl* root = PaintRoot();
   if (!root || !root->OnInvalidateRect || !Showing()) return;
   const TPoint o = OffsetIn(root);
-  const TRect area = Offset(PaintBounds(), o.X, o.Y);
+  const TRect area = Offset(Intersect(r, PaintBounds()), o.X, o.Y);
+  if (area.IsEmpty()) return;
   if (root->paintList_ && root->paintList_->Valid) {
     // Only what the list says is visible; a covered control repaints nothing.
     for (const TPaintEntry& e : root->paintList_->Entries) {
       if (e.Control != this || e.Kind == TPaintEntryKind::Background) continue;
       if (!e.HasClip) {
-        root->OnInvalidateRect(Intersect(e.Box, area));
+        const TRect part = Intersect(e.Box, area);
+        if (!part.IsEmpty()) root->OnInvalidateRect(part);
       } else {
         const TRegion part = e.Clip.Intersected(area);
         for (const TRect& r : part.Rects()) root->OnInvalidateRect(r);
@@ -152,6 +197,15 @@ void TQuickControl::Invalidate() {
   }
   const TRect visible = Intersect(area, root->PaintBounds());
   if (!visible.IsEmpty()) root->OnInvalidateRect(visible);
+}
+
+TQuickControl* TQuickControl::ControlAt(TPoint p) {
+  if (!visible_ || !TRect{0, 0, Width(), Height()}.Contains(p.X, p.Y)) return nullptr;
+  for (auto it = children_.rbegin(); it != children_.rend(); ++it) {
+    TQuickControl* c = *it;
+    if (TQuickControl* hit = c->ControlAt(TPoint{p.X - c->bounds_.Left, p.Y - c->bounds_.Top})) return hit;
+  }
+  return TakesMouse() ? this : nullptr;
 }
 
 void TQuickControl::BuildPaintList(TQuickPaintList& list, TRegion& open, TQuickControl& root) {

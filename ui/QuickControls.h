@@ -9,6 +9,7 @@
 #include <vector>
 
 #include "gfx/DIBmp.h"
+#include "text/QuickFont.h"
 #include "ui/QuickDispMetrics.h"
 #include "ui/Region.h"
 
@@ -101,11 +102,25 @@ class TQuickControl {
   const TDispMetrics& Metrics() const { return *canvas_.Metrics; }
   void SetMetrics(const TDispMetrics* metrics);
 
+  // The control's quick font, made on first use. While ParentFont is on it is a copy of
+  // the parent quick control's font and follows its changes; a change of its own ends that.
+  TQuickFont& Font();
+  bool ParentFont() const { return parentFont_; }
+  void SetParentFont(bool on);
+  // Scaling by M / D multiplies the font height (kept within [1, 1000]) of a control with a
+  // font of its own; one following its parent gets the parent's scaled font.
+  void ScaleFont(int32_t m, int32_t d);
+
   // The root's list, built when needed.
   TQuickPaintList& PaintList();
   void InvalidatePaintList();
   // Asks for a repaint of the visible part of the control.
   void Invalidate();
+  // The same for a part of it (the control's own coordinates).
+  void InvalidateRect(const TRect& r);
+  // The topmost shown control at a point of this control (its own coordinates) that takes
+  // the mouse: a child, this control itself, or none.
+  TQuickControl* ControlAt(TPoint p);
   // A root hands its repaint requests (root coordinates) to the window behind it.
   std::function<void(const TRect&)> OnInvalidateRect;
 
@@ -113,6 +128,8 @@ class TQuickControl {
   void PaintArea(TDIB& bitmap, const TRect& area);
 
  protected:
+  // After the bounds changed (the children may follow).
+  virtual void BoundsChanged(const TRect& /*old*/) {}
   // Draws into Canvas().DIB; the clip rectangle limits what shows.
   virtual void Paint() {}
   virtual void PaintBackground() {}
@@ -124,6 +141,12 @@ class TQuickControl {
   void PaintEntry(const TPaintEntry& e, TDIB& bitmap, const TRect& area, bool direct);
   void PaintEntryRect(const TPaintEntry& e, TDIB& bitmap, const TRect& rect);
   void RemoveChild(TQuickControl* child);
+  void FollowParentFont();
+  void OwnFontChanged();
+
+  std::unique_ptr<TQuickFont> font_;
+  bool parentFont_ = true;
+  bool copyingFont_ = false;
 
   bool windowed_;
   TQuickControl* parent_ = nullptr;

@@ -23,6 +23,41 @@ void TWPControl::ScaleBy(int32_t m, int32_t d) {
   Invalidate();
 }
 
+namespace {
+// One axis of a child form: touching the near edge (0) it stretches by the change when
+// allowed; touching the far edge it keeps touching it.
+struct TAxisFollow {
+  bool Stretch;
+  bool TouchesFar;
+};
+}  // namespace
+
+void TWPControl::BoundsChanged(const TRect& old) {
+  const int32_t dw = Width() - old.Width(), dh = Height() - old.Height();
+  if (!(Options & wpSnapChildren) || (dw == 0 && dh == 0)) return;
+  TSizingContext noSnap;
+  noSnap.SnapOn = false;
+  for (TQuickControl* child : Children()) {
+    auto* form = dynamic_cast<TCustomWPForm*>(child);
+    if (!form || !form->ScreenSnap || form->Maximized) continue;
+    const TRect r = form->Bounds();
+    const bool stretches = (form->Options & wpSnapHResize) != 0;
+    const TAxisFollow x{stretches && form->SizableX() && r.Left <= 0, r.Right >= old.Width()};
+    const TAxisFollow y{stretches && form->SizableY() && r.Top <= 0, r.Bottom >= old.Height()};
+    TRect n = r;
+    // Stretched edges go through the form's own limits and sizing steps.
+    if (x.Stretch && dw != 0) n = form->Sizing(TRect{n.Left, n.Top, n.Right + dw, n.Bottom}, TSizingEdge::Right, noSnap);
+    if (y.Stretch && dh != 0) n = form->Sizing(TRect{n.Left, n.Top, n.Right, n.Bottom + dh}, TSizingEdge::Bottom, noSnap);
+    if (x.TouchesFar) n = Offset(n, Width() - n.Right, 0);
+    if (y.TouchesFar) n = Offset(n, 0, Height() - n.Bottom);
+    form->SetBounds(n);
+  }
+}
+
+void TWPControl::PaintFrame(TDIB& window) {
+  PaintFrameRing(window, window.Width(), window.Height(), WindowBorder, WallPaper, Border, Color);
+}
+
 void TWPControl::Paint() {
   if (OnPaint) return OnPaint(*this);
   TDIB* dib = Canvas().DIB;

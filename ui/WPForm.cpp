@@ -178,6 +178,17 @@ TPoint TCustomWPForm::ClampPosition(int32_t x, int32_t y, int32_t width, int32_t
   return TPoint{Limit(x, d.Left + 32 - width, d.Right - 32), Limit(y, d.Top - 16, d.Bottom - 16)};
 }
 
+void TCustomWPForm::ScaleBy(int32_t m, int32_t d) {
+  if (m <= 0 || d <= 0 || m == d) return;
+  auto scaled = [m, d](int32_t v) { return static_cast<int32_t>(static_cast<int64_t>(v) * m / d); };
+  minMax_ = TRect{scaled(minMax_.Left), scaled(minMax_.Top), scaled(minMax_.Right), scaled(minMax_.Bottom)};
+  CaptionSize = TPoint{scaled(CaptionSize.X), scaled(CaptionSize.Y)};
+  SnapDistance = scaled(SnapDistance);
+  SetWindowBorder(TRect{scaled(windowBorder_.Left), scaled(windowBorder_.Top), scaled(windowBorder_.Right),
+                        scaled(windowBorder_.Bottom)});
+  ScaleFont(m, d);
+}
+
 TWindowStyle TCustomWPForm::ExStyle() const {
   TWindowStyle s;
   s.TransparentInput = !IsHitTestable();

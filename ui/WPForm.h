@@ -84,6 +84,12 @@ class TCustomWPForm : public TQuickWinControl {
   bool HasSizeLimits() const { return !(minMax_.Left == minMax_.Right && minMax_.Top == minMax_.Bottom); }
   TPoint SizingSnap{1, 1};
   TPoint CaptionSize{0, 0};
+  // Screen snapping: edges dragged near other forms and the work area jump to them.
+  bool ScreenSnap = true;
+  int32_t SnapDistance = 8;
+  // Sizing zones exist in an axis whose limits differ.
+  bool SizableX() const { return minMax_.Left != minMax_.Right; }
+  bool SizableY() const { return minMax_.Top != minMax_.Bottom; }
 
   // Border hit test; (x, y) in window coordinates, W x H the window size.
   THit HitTest(int32_t x, int32_t y, int32_t w, int32_t h) const;
@@ -104,6 +110,10 @@ class TCustomWPForm : public TQuickWinControl {
   // Keeps a top-level (or parented) form reachable; (x, y) is its new top-left corner.
   virtual TPoint ClampPosition(int32_t x, int32_t y, int32_t width, int32_t height,
                                const TRect& parentClient = TRect{}) const;
+
+  // Scales the limits, the border, the collapsed size, the snap distance and the font by
+  // M / D (integer arithmetic); the window keeps its top-left corner.
+  void ScaleBy(int32_t m, int32_t d);
 
   virtual bool IsHitTestable() const { return (PaintFlags() & pfSolid) != 0; }
   virtual TWindowStyle ExStyle() const;

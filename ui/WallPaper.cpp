@@ -52,4 +52,50 @@ void TileNine(TDIB& dest, const TDIB& w, const TRect& b, const TRect& a) {
   Repeat(dest, w, TRect{l, t, W - r, H - bt}, il, it, ir, ib);
 }
 
+uint32_t BevelLight(uint32_t c) {
+  uint32_t out = 0xFF000000;
+  for (int shift = 0; shift < 24; shift += 8) out |= (((c >> shift) & 0xFF) + 256) / 2 << shift;
+  return out;
+}
+
+uint32_t BevelDark(uint32_t c) {
+  uint32_t out = 0xFF000000;
+  for (int shift = 0; shift < 24; shift += 8) out |= ((c >> shift) & 0xFF) / 2 << shift;
+  return out;
+}
+
+void PaintFrameRing(TDIB& dest, int32_t w, int32_t h, const TRect& f, const TDIB& wallpaper, const TRect& border,
+                    uint32_t color) {
+  if (f == TRect{} || w <= 0 || h <= 0) return;
+  const TRect window{0, 0, w, h};
+  const TRect client{f.Left, f.Top, w - f.Right, h - f.Bottom};
+  // The ring as four bands around the client area.
+  const TRect bands[4] = {{0, 0, w, client.Top}, {0, client.Bottom, w, h}, {0, client.Top, client.Left, client.Bottom},
+                          {client.Right, client.Top, w, client.Bottom}};
+  const TRect saved = dest.ClipRect();
+  for (const TRect& band : bands) {
+    const TRect clip = Intersect(saved, band);
+    if (clip.IsEmpty()) continue;
+    dest.SetClipRect(clip);
+    if (!wallpaper.Empty()) {
+      TileNine(dest, wallpaper, border, window);
+    } else {
+      FillRect(dest, window, BevelDark(color), 256);
+      // Lit from the top left: the light tone over the top and left sides, clipped to
+      // the corner diagonals by drawing it as shrinking rows.
+      const int32_t depth = std::max({f.Left, f.Top, f.Right, f.Bottom});
+      for (int32_t i = 0; i < depth; ++i) {
+        FillRect(dest, TRect{i, i, w - i - 1, i + 1}, BevelLight(color), 256);
+        FillRect(dest, TRect{i, i, i + 1, h - i - 1}, BevelLight(color), 256);
+      }
+      // One black line around it all.
+      FillRect(dest, TRect{0, 0, w, 1}, 0xFF000000, 256);
+      FillRect(dest, TRect{0, h - 1, w, h}, 0xFF000000, 256);
+      FillRect(dest, TRect{0, 0, 1, h}, 0xFF000000, 256);
+      FillRect(dest, TRect{w - 1, 0, w, h}, 0xFF000000, 256);
+    }
+  }
+  dest.SetClipRect(saved);
+}
+
 }  // namespace capyra

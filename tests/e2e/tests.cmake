@@ -27,7 +27,8 @@ if(TARGET capyra)
     clipboard_survives_exit
     capture_page_email_and_edit
     thumbnail_flight_and_discard
-    drag_out)
+    drag_out
+    display_metrics_from_desktop)
   # A window that records the files dropped on it.
   add_executable(capyra_drop_target ${CMAKE_SOURCE_DIR}/tests/e2e/drop_target.cpp)
   target_link_libraries(capyra_drop_target PRIVATE Qt6::Widgets)

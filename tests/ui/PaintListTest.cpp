@@ -1,5 +1,7 @@
 #include <gtest/gtest.h>
 
+#include <vector>
+
 #include "gfx/ops/PixelOps.h"
 #include "ui/CommonQuickControls.h"
 #include "ui/QuickControls.h"
@@ -85,6 +87,52 @@ TEST(PaintList, CoveredControlInvalidatesNothingVisiblePartOnly) {
   s.back.Invalidate();
   ASSERT_EQ(s.root.invalidated.size(), 1u);
   EXPECT_EQ(s.root.invalidated[0], (TRect{25, 10, 40, 40}));
+}
+
+// A part of a control repaints only where that part is visible, in root coordinates.
+TEST(PaintList, PartOfAControlInvalidatesItsVisiblePartOnly) {
+  struct Case {
+    const char* name;
+    TRect part;  // the back control's own coordinates
+    std::vector<TRect> expected;
+  } cases[] = {
+      {"visible part", {20, 5, 25, 10}, {TRect{30, 15, 35, 20}}},
+      {"straddling the front control", {10, 0, 20, 5}, {TRect{25, 10, 30, 15}}},
+      {"under the front control", {0, 0, 10, 30}, {}},
+      {"outside the control", {40, 40, 50, 50}, {}},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    TScene s({10, 10, 40, 40}, {0, 0, 25, 60});
+    s.Paint();
+    s.root.invalidated.clear();
+    s.back.InvalidateRect(c.part);
+    EXPECT_EQ(s.root.invalidated, c.expected);
+  }
+}
+
+TEST(PaintList, ControlAtFindsTheTopmostControlTakingTheMouse) {
+  TScene s({10, 10, 40, 40}, {30, 30, 60, 50});
+  struct Case {
+    const char* name;
+    TPoint p;
+    uint32_t frontFlags;  // the front control's flags
+    bool frontVisible;
+    const TQuickControl* expected;
+  } cases[] = {
+      {"back only", {15, 15}, pfSolid, true, &s.back},
+      {"both: the front one", {35, 35}, pfSolid, true, &s.front},
+      {"front not solid: the one behind", {35, 35}, 0, true, &s.back},
+      {"front hidden: the one behind", {35, 35}, pfSolid, false, &s.back},
+      {"no control: the root", {80, 5}, pfSolid, true, &s.root},
+      {"outside the root", {120, 5}, pfSolid, true, nullptr},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    s.front.SetPaintFlags(c.frontFlags);
+    s.front.SetVisible(c.frontVisible);
+    EXPECT_EQ(s.root.ControlAt(c.p), c.expected);
+  }
 }
 
 TEST(PaintList, ControlAlphaBlendsOverWhatIsBehind) {

@@ -91,3 +91,68 @@ TEST(WPControl, FillWithoutWallpaperAndPaintEvent) {
 
 }  // namespace
 }  // namespace capyra
+
+namespace capyra {
+namespace {
+
+// A 200 x 100 panel grows to 260 x 130 (or shrinks back); its child forms follow its edges.
+TEST(WPControl, ChildFormsFollowTheEdgesTheyTouch) {
+  struct Case {
+    const char* name;
+    TRect form;
+    uint16_t formOptions;
+    TRect minMax;
+    TPoint sizingSnap;
+    bool maximized, screenSnap, panelSnaps;
+    TRect newPanel;
+    TRect expected;
+  } cases[] = {
+      {"left edge, stretching", {0, 10, 50, 40}, wpSnapHResize, {0, 0, 8192, 8192}, {1, 1}, false, true, true,
+       {0, 0, 260, 100}, {0, 10, 110, 40}},
+      {"left edge, not stretching", {0, 10, 50, 40}, 0, {0, 0, 8192, 8192}, {1, 1}, false, true, true,
+       {0, 0, 260, 100}, {0, 10, 50, 40}},
+      {"right edge: moves along", {150, 10, 200, 40}, 0, {0, 0, 8192, 8192}, {1, 1}, false, true, true,
+       {0, 0, 260, 100}, {210, 10, 260, 40}},
+      {"bottom edge: moves along", {20, 70, 80, 100}, 0, {0, 0, 8192, 8192}, {1, 1}, false, true, true,
+       {0, 0, 200, 130}, {20, 100, 80, 130}},
+      {"top edge, stretching", {20, 0, 80, 40}, wpSnapHResize, {0, 0, 8192, 8192}, {1, 1}, false, true, true,
+       {0, 0, 200, 130}, {20, 0, 80, 70}},
+      {"both edges: stretched in steps of 25, then kept at the right", {0, 10, 200, 40}, wpSnapHResize,
+       {0, 0, 8192, 8192}, {25, 1}, false, true, true, {0, 0, 260, 100}, {10, 10, 260, 40}},
+      {"stretch limited by the maximum width", {0, 10, 50, 40}, wpSnapHResize, {0, 0, 80, 8192}, {1, 1}, false,
+       true, true, {0, 0, 260, 100}, {0, 10, 80, 40}},
+      {"shrinking panel: the right-hand form moves in", {150, 10, 200, 40}, 0, {0, 0, 8192, 8192}, {1, 1}, false,
+       true, true, {0, 0, 170, 100}, {120, 10, 170, 40}},
+      {"fixed width: no stretch", {0, 10, 50, 40}, wpSnapHResize, {50, 0, 50, 8192}, {1, 1}, false, true, true,
+       {0, 0, 260, 100}, {0, 10, 50, 40}},
+      {"inside, touching nothing", {20, 10, 80, 40}, wpSnapHResize, {0, 0, 8192, 8192}, {1, 1}, false, true, true,
+       {0, 0, 260, 130}, {20, 10, 80, 40}},
+      {"maximized form stays", {150, 10, 200, 40}, 0, {0, 0, 8192, 8192}, {1, 1}, true, true, true,
+       {0, 0, 260, 100}, {150, 10, 200, 40}},
+      {"form without screen snapping stays", {150, 10, 200, 40}, 0, {0, 0, 8192, 8192}, {1, 1}, false, false, true,
+       {0, 0, 260, 100}, {150, 10, 200, 40}},
+      {"panel without wpSnapChildren", {150, 10, 200, 40}, 0, {0, 0, 8192, 8192}, {1, 1}, false, true, false,
+       {0, 0, 260, 100}, {150, 10, 200, 40}},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    TWPControl panel;
+    panel.SetPaintFlags(panel.PaintFlags() | pfPaintRoot);
+    panel.SetBounds(TRect{0, 0, 200, 100});
+    panel.Options = c.panelSnaps ? wpSnapChildren : 0;
+    TCustomWPForm form;
+    form.Parented = true;
+    form.Options = c.formOptions;
+    form.SetDirectMinMax(c.minMax);
+    form.SizingSnap = c.sizingSnap;
+    form.Maximized = c.maximized;
+    form.ScreenSnap = c.screenSnap;
+    form.SetBounds(c.form);
+    form.SetParent(&panel);
+    panel.SetBounds(c.newPanel);
+    EXPECT_EQ(form.Bounds(), c.expected);
+  }
+}
+
+}  // namespace
+}  // namespace capyra

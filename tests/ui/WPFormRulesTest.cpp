@@ -144,3 +144,41 @@ TEST(WPFormStyle, ClickPolicy) {
 
 }  // namespace
 }  // namespace capyra
+
+namespace capyra {
+namespace {
+
+TEST(WPFormScaling, LimitsBorderCaptionAndSnapDistanceFollowTheScale) {
+  struct Case {
+    int32_t m, d;
+    TRect minMax, border;
+    TPoint caption;
+    int32_t snap;
+  } cases[] = {
+      {3, 2, {150, 60, 900, 300}, {3, 6, 3, 3}, {150, 30}, 12},
+      {1, 2, {50, 20, 300, 100}, {1, 2, 1, 1}, {50, 10}, 4},
+      {5, 4, {125, 50, 750, 250}, {2, 5, 2, 2}, {125, 25}, 10},  // integer arithmetic truncates
+      {4, 4, {100, 40, 600, 200}, {2, 4, 2, 2}, {100, 20}, 8},   // no change
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(testing::Message() << c.m << "/" << c.d);
+    TCustomWPForm f;
+    f.SetMinMax(TRect{100, 40, 600, 200});
+    f.SetWindowBorder(TRect{2, 4, 2, 2});
+    f.CaptionSize = TPoint{100, 20};
+    f.SetBounds(TRect{30, 40, 230, 160});
+    f.Font().SetHeight(16);
+    f.ScaleBy(c.m, c.d);
+    EXPECT_EQ(f.MinMax(), c.minMax);
+    EXPECT_EQ(f.WindowBorder(), c.border);
+    EXPECT_EQ(f.NCBorder(), c.border);
+    EXPECT_EQ(f.CaptionSize, c.caption);
+    EXPECT_EQ(f.SnapDistance, c.snap);
+    EXPECT_FLOAT_EQ(f.Font().Height(), 16.0f * static_cast<float>(c.m) / static_cast<float>(c.d));
+    EXPECT_EQ(f.Bounds().Left, 30);  // the top-left corner stays
+    EXPECT_EQ(f.Bounds().Top, 40);
+  }
+}
+
+}  // namespace
+}  // namespace capyra
