@@ -27,6 +27,7 @@ if(TARGET capyra)
     clipboard_survives_exit
     capture_page_email_and_edit
     thumbnail_flight_and_discard
+    thumbnail_menu_and_main_window
     drag_out
     display_metrics_from_desktop)
   # A window that records the files dropped on it.
