@@ -22,6 +22,7 @@ if(TARGET capyra)
     zoom_two_monitors
     first_frame_matches_frozen_screen
     zoom_first_frame_is_the_screen
+    first_frame_two_monitors
     capture_page_to_desktop
     capture_page_save_as
     lasso_png_keeps_transparency
