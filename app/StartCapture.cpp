@@ -48,8 +48,9 @@ TXServerFreeze& Freeze() {
   return *freeze;
 }
 
-// Freezes the screen on the X server and shows it under the tint with the mascot; false
-// when the server cannot, and the overlay's own paint then brings the first frame.
+// Freezes the screen on the X server and shows it under the tint with the mascot (the
+// zoomed view: as it is); false when the server cannot, and the overlay's own paint then
+// brings the first frame.
 bool ShowFrozenFrame(int32_t mode, bool capturePointer) {
   TXServerFreeze& freeze = Freeze();
   if (!freeze.Available()) return false;
@@ -59,6 +60,7 @@ bool ShowFrozenFrame(int32_t mode, bool capturePointer) {
   if (pointer) freeze.AskForPointer();
   const TRect vs = Screen().VirtualScreen();
   TraceMark("screen-size");
+  if (mode == kCaptureZoom) return freeze.FreezeAsIs(vs);
   std::optional<TRect> foreground;
   if (mode == kCaptureWindow) {
     TRect r;
@@ -130,12 +132,11 @@ void PlayOverlaySound(const std::string& name) {
 void StartCapture(int32_t mode) {
   if (InputForm) return;
   const bool capturePointer = MainForm && MainForm->CapCursorBox->isChecked();
-  // The zoomed view is the overlay's own to draw; the other modes open on the normal view,
-  // which the X server shows first while the pixels come over.
-  const bool serverFrame = mode != kCaptureZoom && ShowFrozenFrame(mode, capturePointer);
+  // The X server shows the first frame while the pixels come over.
+  const bool serverFrame = ShowFrozenFrame(mode, capturePointer);
   if (serverFrame && TraceEnabled()) {
     TraceMark("frame-sent");
-    SyncWithServer(QtXcbConnection());
+    Freeze().WaitShown();
     TraceMark("first-frame");
   }
   GrabScreen(mode, capturePointer, serverFrame ? static_cast<TScreenSource&>(Freeze()) : Screen());
@@ -157,18 +158,19 @@ void StartCapture(int32_t mode) {
   TInputForm& overlay = Overlay();
   overlay.Open(mode == kCaptureZoom);
   InputForm = &overlay;
-  if (mode == kCaptureZoom) {
-    // Opens magnified 8 times on the monitor under the pointer (playing "ZoomIn.wav").
-    if (TOverlayInput* input = overlay.Input()) input->SetZoom(true, nullptr, 8);
-  } else {
-    PlayOverlaySound("Cap.wav");
-  }
+  if (mode != kCaptureZoom) PlayOverlaySound("Cap.wav");
   TraceMark("overlay-created");
   InputForm->ShowOverlay();
   // The overlay's window is mapped above the server's frame, which stays on top until the
   // overlay has painted.
   if (serverFrame) Freeze().HandOverTo(static_cast<xcb_window_t>(InputForm->winId()));
   TraceMark("overlay-shown");
+  // Opens magnified 8 times on the monitor under the pointer (playing "ZoomIn.wav"). Only
+  // now that the overlay has the input: moving the pointer there lets queued events
+  // through, and a key pressed on the server's frame must reach the overlay.
+  if (mode == kCaptureZoom && InputForm == &overlay) {
+    if (TOverlayInput* input = overlay.Input()) input->SetZoom(true, nullptr, 8);
+  }
 }
 
 }  // namespace capyra

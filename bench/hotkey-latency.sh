@@ -2,7 +2,8 @@
 # Hot key -> first overlay frame on a 3840x2160 X server, against what the server itself
 # needs for one shared-memory grab and one full-screen image put (capyra_xlimit).
 # Usage: bench/hotkey-latency.sh [build-dir] [presses]     (default: build, 9 presses)
-# Prints every press and the median ratio; the aim is 1.0x.
+# Prints every press and the median ratio; the aim is 1.0x. CAPYRA_BENCH_KEY=ctrl+Print
+# measures the zoomed capture instead of Print.
 set -euo pipefail
 cd "$(dirname "$0")/.."
 BUILD="${1:-build}"
@@ -39,7 +40,7 @@ for ((i = 1; i <= PRESSES; i++)); do
   "$XLIMIT" 3 | awk '{print $2}' >>"$WORK/limits"
   sleep 0.3
   before="$(frames)"
-  xdotool key Print
+  xdotool key "${CAPYRA_BENCH_KEY:-Print}"
   wait_for 10 "overlay $i" sh -c "[ \$(grep -c '^capyra-trace \\(client-frame\\|first-frame\\)' '$WORK/app.log') -gt $before ]"
   sleep 0.3
   xdotool key Escape

@@ -131,11 +131,11 @@ void TXServerFreeze::DrawPointer(xcb_xfixes_get_cursor_image_cookie_t cookie, co
   xcb_render_free_picture(c_, pointer);
 }
 
-bool TXServerFreeze::FreezeAndShow(const TRect& vs, const std::optional<TRect>& foreground, bool pointer, uint32_t tint,
-                                   const TRect& mascotRect) {
+bool TXServerFreeze::Begin(const TRect& vs, const std::optional<TRect>& foreground, bool pointer,
+                           xcb_xfixes_get_cursor_image_cookie_t& pointerCookie) {
   Release();
   if (pointer && Available()) AskForPointer();  // unless asked already
-  xcb_xfixes_get_cursor_image_cookie_t pointerCookie{pendingPointer_};
+  pointerCookie.sequence = pendingPointer_;
   pendingPointer_ = 0;
   const bool possible = Available() && !vs.IsEmpty();
   if (pointerCookie.sequence != 0 && (!pointer || !possible)) {
@@ -145,33 +145,19 @@ bool TXServerFreeze::FreezeAndShow(const TRect& vs, const std::optional<TRect>& 
   if (!possible) return false;
   frozenRect_ = vs;
   foreground_ = foreground;
-  const uint16_t w = static_cast<uint16_t>(vs.Width()), h = static_cast<uint16_t>(vs.Height());
-  const TRect whole{0, 0, vs.Width(), vs.Height()};
-  // The part kept, in picture coordinates.
-  const TRect keep = foreground ? Intersect(Offset(*foreground, -vs.Left, -vs.Top), whole) : whole;
-  const bool partial = foreground.has_value();
+  return true;
+}
 
-  // Nobody draws while the screen is copied and covered, so the copy is exactly what the
-  // frame shows.
-  xcb_grab_server(c_);
+void TXServerFreeze::CopyToPixmap(const TRect& keep, const std::vector<xcb_rectangle_t>& outside) {
+  const TRect& vs = frozenRect_;
   frozen_ = xcb_generate_id(c_);
-  xcb_create_pixmap(c_, depth_, frozen_, root_, w, h);
+  xcb_create_pixmap(c_, depth_, frozen_, root_, static_cast<uint16_t>(vs.Width()), static_cast<uint16_t>(vs.Height()));
   gc_ = xcb_generate_id(c_);
   // Foreground, subwindow mode, graphics exposures (in the order of their mask bits).
   const uint32_t gcValues[] = {0, XCB_SUBWINDOW_MODE_INCLUDE_INFERIORS, 0};
   xcb_create_gc(c_, gc_, frozen_, XCB_GC_FOREGROUND | XCB_GC_SUBWINDOW_MODE | XCB_GC_GRAPHICS_EXPOSURES, gcValues);
-  std::vector<xcb_rectangle_t> outside;  // black in mode 1
-  if (partial) {
-    const TRect parts[] = {{0, 0, whole.Right, keep.Top},
-                           {0, keep.Bottom, whole.Right, whole.Bottom},
-                           {0, keep.Top, keep.Left, keep.Bottom},
-                           {keep.Right, keep.Top, whole.Right, keep.Bottom}};
-    for (const TRect& p : parts) {
-      if (!keep.IsEmpty() && !p.IsEmpty()) outside.push_back(XRect(p));
-    }
-    if (keep.IsEmpty()) outside.push_back(XRect(whole));
+  if (!outside.empty())
     xcb_poly_fill_rectangle(c_, frozen_, gc_, static_cast<uint32_t>(outside.size()), outside.data());
-  }
   if (!keep.IsEmpty()) {
     xcb_copy_area(c_, root_, frozen_, gc_, static_cast<int16_t>(vs.Left + keep.Left),
                   static_cast<int16_t>(vs.Top + keep.Top), static_cast<int16_t>(keep.Left),
@@ -180,15 +166,18 @@ bool TXServerFreeze::FreezeAndShow(const TRect& vs, const std::optional<TRect>& 
   }
   frozenPicture_ = xcb_generate_id(c_);
   xcb_render_create_picture(c_, frozenPicture_, frozen_, rootFormat_, 0, nullptr);
+}
 
-  // The frame: a window without a background, so that on being mapped it holds what the
-  // screen showed (the server fills a new window of that kind from what lies under it,
-  // with a compositing manager too), which equals the copy just made. The tint then
-  // takes a single pass over it.
+void TXServerFreeze::MapFrame() {
+  const TRect& vs = frozenRect_;
+  // A window without a background: on being mapped it holds what the screen showed (the
+  // server fills a new window of that kind from what lies under it, with a compositing
+  // manager too), and nothing needs to be drawn for it to show the frozen screen.
   window_ = xcb_generate_id(c_);
   const uint32_t winValues[] = {XCB_BACK_PIXMAP_NONE, 1};
   xcb_create_window(c_, XCB_COPY_FROM_PARENT, window_, root_, static_cast<int16_t>(vs.Left),
-                    static_cast<int16_t>(vs.Top), w, h, 0, XCB_WINDOW_CLASS_INPUT_OUTPUT, XCB_COPY_FROM_PARENT,
+                    static_cast<int16_t>(vs.Top), static_cast<uint16_t>(vs.Width()),
+                    static_cast<uint16_t>(vs.Height()), 0, XCB_WINDOW_CLASS_INPUT_OUTPUT, XCB_COPY_FROM_PARENT,
                     XCB_CW_BACK_PIXMAP | XCB_CW_OVERRIDE_REDIRECT, winValues);
   xcb_map_window(c_, window_);
   // Keys and clicks from now on are the overlay's, also before its own window is there.
@@ -201,6 +190,43 @@ bool TXServerFreeze::FreezeAndShow(const TRect& vs, const std::optional<TRect>& 
                                              XCB_EVENT_MASK_POINTER_MOTION,
                                          XCB_GRAB_MODE_ASYNC, XCB_GRAB_MODE_ASYNC, XCB_NONE, XCB_NONE,
                                          XCB_CURRENT_TIME).sequence);
+}
+
+void TXServerFreeze::AskWhenShown() {
+  if (shownQuestion_ != 0) xcb_discard_reply(c_, shownQuestion_);
+  shownQuestion_ = xcb_get_input_focus(c_).sequence;
+}
+
+void TXServerFreeze::WaitShown() {
+  if (shownQuestion_ == 0) return;
+  std::free(xcb_get_input_focus_reply(c_, xcb_get_input_focus_cookie_t{shownQuestion_}, nullptr));
+  shownQuestion_ = 0;
+}
+
+bool TXServerFreeze::FreezeAndShow(const TRect& vs, const std::optional<TRect>& foreground, bool pointer, uint32_t tint,
+                                   const TRect& mascotRect) {
+  xcb_xfixes_get_cursor_image_cookie_t pointerCookie{0};
+  if (!Begin(vs, foreground, pointer, pointerCookie)) return false;
+  const TRect whole{0, 0, vs.Width(), vs.Height()};
+  // The part kept, in picture coordinates.
+  const TRect keep = foreground ? Intersect(Offset(*foreground, -vs.Left, -vs.Top), whole) : whole;
+  std::vector<xcb_rectangle_t> outside;  // black in mode 1
+  if (foreground) {
+    const TRect parts[] = {{0, 0, whole.Right, keep.Top},
+                           {0, keep.Bottom, whole.Right, whole.Bottom},
+                           {0, keep.Top, keep.Left, keep.Bottom},
+                           {keep.Right, keep.Top, whole.Right, keep.Bottom}};
+    for (const TRect& p : parts) {
+      if (!keep.IsEmpty() && !p.IsEmpty()) outside.push_back(XRect(p));
+    }
+    if (keep.IsEmpty()) outside.push_back(XRect(whole));
+  }
+
+  // Nobody draws while the screen is copied and covered, so the copy is exactly what the
+  // frame shows. The tint destroys what it covers: the copy comes first.
+  xcb_grab_server(c_);
+  CopyToPixmap(keep, outside);
+  MapFrame();
   windowPicture_ = xcb_generate_id(c_);
   xcb_render_create_picture(c_, windowPicture_, window_, rootFormat_, 0, nullptr);
   if (!outside.empty())
@@ -216,6 +242,22 @@ bool TXServerFreeze::FreezeAndShow(const TRect& vs, const std::optional<TRect>& 
                          static_cast<uint16_t>(std::min(mascotWidth_, mascotRect.Width())),
                          static_cast<uint16_t>(std::min(mascotHeight_, mascotRect.Height())));
   }
+  AskWhenShown();
+  xcb_ungrab_server(c_);
+  xcb_flush(c_);
+  return true;
+}
+
+bool TXServerFreeze::FreezeAsIs(const TRect& vs) {
+  xcb_xfixes_get_cursor_image_cookie_t pointerCookie{0};
+  if (!Begin(vs, std::nullopt, false, pointerCookie)) return false;
+  xcb_grab_server(c_);
+  // The window alone is the frame: it is up as soon as it is mapped, and the copy for
+  // the program's pixels follows, still under the grab (under the window the screen is
+  // unchanged, and so is what the window shows).
+  MapFrame();
+  AskWhenShown();
+  CopyToPixmap(TRect{0, 0, vs.Width(), vs.Height()}, {});
   xcb_ungrab_server(c_);
   xcb_flush(c_);
   return true;
@@ -250,6 +292,8 @@ bool TXServerFreeze::nativeEventFilter(const QByteArray& eventType, void* messag
 }
 
 void TXServerFreeze::Release() {
+  if (shownQuestion_ != 0) xcb_discard_reply(c_, shownQuestion_);
+  shownQuestion_ = 0;
   FreePicture(windowPicture_);
   FreePicture(frozenPicture_);
   if (window_ != 0) xcb_destroy_window(c_, window_);

@@ -13,6 +13,7 @@
 #include <xcb/xfixes.h>
 
 #include <optional>
+#include <vector>
 
 #include "capture/ScreenSource.h"
 #include "platform/XScreenSource.h"
@@ -45,6 +46,12 @@ class TXServerFreeze : public TScreenSource, public QAbstractNativeEventFilter {
   // shown; it is on screen once the server has handled what was sent.
   bool FreezeAndShow(const TRect& vs, const std::optional<TRect>& foreground, bool pointer, uint32_t tint,
                      const TRect& mascotRect);
+  // Freezes virtual screen VS and shows it as it is, without tint or mascot (the zoomed
+  // view opens on the frozen screen at zoom 1 and eases in from there): the frame is up as
+  // soon as its window is mapped, and the copy for the program's pixels is made after.
+  bool FreezeAsIs(const TRect& vs);
+  // Waits until the server has put up the frame sent last (one round trip).
+  void WaitShown();
   bool Shown() const { return window_ != 0; }
   // Puts the frame back on top of Overlay, the window mapped after it, and hands it the
   // input that came to the frame.
@@ -63,6 +70,17 @@ class TXServerFreeze : public TScreenSource, public QAbstractNativeEventFilter {
   bool nativeEventFilter(const QByteArray& eventType, void* message, qintptr* result) override;
 
  private:
+  // Drops the last frame and takes VS as the frozen rectangle; false when the server
+  // cannot freeze it. PointerCookie: the pointer's image asked for, or 0.
+  bool Begin(const TRect& vs, const std::optional<TRect>& foreground, bool pointer,
+             xcb_xfixes_get_cursor_image_cookie_t& pointerCookie);
+  // The frozen pixmap: Keep (picture coordinates) copied from the screen, Outside black.
+  void CopyToPixmap(const TRect& keep, const std::vector<xcb_rectangle_t>& outside);
+  // The frame's window over the frozen rectangle, mapped, with keyboard and pointer.
+  void MapFrame();
+  // A round trip asked right after the frame's last request; its answer means the frame
+  // is up.
+  void AskWhenShown();
   void DrawPointer(xcb_xfixes_get_cursor_image_cookie_t cookie, const TRect& vs);
   void FreePicture(xcb_render_picture_t& p);
 
@@ -80,10 +98,11 @@ class TXServerFreeze : public TScreenSource, public QAbstractNativeEventFilter {
   xcb_render_picture_t frozenPicture_ = 0;
   xcb_gcontext_t gc_ = 0;
   xcb_window_t window_ = 0;
-  unsigned int pendingPointer_ = 0;
+  unsigned int pendingPointer_ = 0;  // the sequence of the pointer question, 0 when none
+  unsigned int shownQuestion_ = 0;  // the sequence of the round trip after the frame, 0 when none
   // The last frame's window (even once destroyed: its events may still be queued) and the
   // overlay window its input goes to.
-  xcb_window_t inputFrom_ = 0, inputTo_ = 0;  // the sequence of the pointer question, 0 when none
+  xcb_window_t inputFrom_ = 0, inputTo_ = 0;
   xcb_render_picture_t windowPicture_ = 0;
 };
 

@@ -42,32 +42,8 @@ wait_for 10 "the overlay did not paint its own frame" grep -q '^capyra-trace cli
 sleep 0.5
 import -window root "$WORK/client.png"
 
-# compare SHOT: every pixel outside the mascot and the pointer's square within one step of
-# tint + screen x (255 - 87) / 255 (either rounding of that product passes); inside the
-# mascot, many pixels must differ from that.
-MX=$((W - 16 - 183)) MY=$(((H - 224) / 2))
-compare_frame() {
-  paste -d ' ' <(convert "$WORK/before.png" -depth 8 rgb:- | od -An -v -tu1 -w3) \
-    <(convert "$WORK/$1" -depth 8 rgb:- | od -An -v -tu1 -w3) |
-    awk -v w="$W" -v mx="$MX" -v my="$MY" -v px="$PX" -v py="$PY" -v shot="$1" '
-      function e(t, d) { return t + d * 168 / 255 }
-      function off(g, x) { return g > x ? g - x : x - g }
-      {
-        i = NR - 1; x = i % w; y = int(i / w)
-        er = e(9, $1); eg = e(34, $2); eb = e(54, $3)
-        far = off($4, er) >= 1 || off($5, eg) >= 1 || off($6, eb) >= 1
-        if (x >= mx && x < mx + 183 && y >= my && y < my + 224) { if (far) mascot++; next }
-        if (x >= px - 40 && x < px + 40 && y >= py - 40 && y < py + 40) next
-        checked++
-        if (far && bad++ < 5) printf "%s: pixel (%d,%d) is %d %d %d, screen %d %d %d\n", shot, x, y, $4, $5, $6, $1, $2, $3
-      }
-      END {
-        if (bad) { printf "%s: %d of %d pixels are not the screen under the tint\n", shot, bad, checked; exit 1 }
-        if (mascot < 5000) { printf "%s: no mascot (%d pixels differ from the tint)\n", shot, mascot; exit 1 }
-      }' || fail "the frame in $1 is not the frozen screen under the tint"
-}
-compare_frame first.png
-compare_frame client.png
+compare_tinted_frame before.png first.png "$PX" "$PY"
+compare_tinted_frame before.png client.png "$PX" "$PY"
 grep -q '^capyra-trace grab' "$WORK/app.log" || fail "no grab after the first frame"
 xdotool key Escape
 wait_for 5 "Esc did not close the overlay" overlay_closed

@@ -151,3 +151,83 @@ drag_path() {
     y0="$y1"
   done
 }
+
+# start_xorg_two_monitors: an X server with two monitors side by side on a 2560 x 1024
+# screen (Xvfb ignores declared monitors: Xorg with the dummy video driver, and xrandr
+# declaring them). Skips the test (exit 77) without root, Xorg or the dummy driver.
+start_xorg_two_monitors() {
+  if [ "$(id -u)" -ne 0 ] || ! command -v Xorg >/dev/null ||
+    ! ls /usr/lib/xorg/modules/drivers/dummy_drv.so >/dev/null 2>&1; then
+    echo "SKIP: needs root, Xorg and its dummy video driver (xserver-xorg-video-dummy)"
+    exit 77
+  fi
+  cat >"$WORK/xorg.conf" <<'CONF'
+Section "ServerFlags"
+  Option "AutoAddDevices" "false"
+  Option "AutoEnableDevices" "false"
+  Option "DontVTSwitch" "true"
+EndSection
+Section "Device"
+  Identifier "dummy"
+  Driver "dummy"
+  VideoRam 65536
+EndSection
+Section "Monitor"
+  Identifier "monitor"
+  HorizSync 5.0-1000.0
+  VertRefresh 5.0-200.0
+  Modeline "2560x1024" 217.77 2560 2720 2992 3424 1024 1025 1028 1060 -HSync +Vsync
+EndSection
+Section "Screen"
+  Identifier "screen"
+  Device "dummy"
+  Monitor "monitor"
+  DefaultDepth 24
+  SubSection "Display"
+    Depth 24
+    Virtual 2560 1024
+    Modes "2560x1024"
+  EndSubSection
+EndSection
+CONF
+  mkdir -p "$WORK/xorg.conf.d"
+  Xorg -config "$WORK/xorg.conf" -configdir "$WORK/xorg.conf.d" -noreset -nolisten tcp \
+    -logfile "$WORK/xorg.log" -displayfd 3 3>"$WORK/display" >"$WORK/xorg.out" 2>&1 &
+  PIDS+=($!)
+  wait_for 15 "Xorg did not report its display (see its log)" grep -q '[0-9]' "$WORK/display"
+  export DISPLAY=":$(head -n 1 "$WORK/display")"
+  wait_for 10 "Xorg $DISPLAY did not start" xdpyinfo
+  local output
+  output="$(xrandr --listmonitors | awk 'NR == 2 { print $NF }')"
+  xrandr --setmonitor left 1280/338x1024/271+0+0 "$output" >/dev/null
+  xrandr --setmonitor right 1280/338x1024/271+1280+0 none >/dev/null
+  [ "$(xrandr --listmonitors | head -n 1)" = "Monitors: 2" ] || fail "xrandr did not declare two monitors"
+}
+
+# compare_tinted_frame BEFORE SHOT PX PY: every pixel of SHOT (pictures in $WORK) outside
+# the mascot (183 x 224, 16 pixels from the screen's right edge, centred in its height)
+# and the pointer's square around (PX, PY) is within one step of tint + BEFORE x (255 -
+# 87) / 255 (either rounding of that product passes); inside the mascot many pixels must
+# differ from that. Fails the test otherwise.
+compare_tinted_frame() {
+  local before="$1" shot="$2" px="$3" py="$4" w h
+  read -r w h <<<"$(identify -format '%w %h' "$WORK/$before")"
+  paste -d ' ' <(convert "$WORK/$before" -depth 8 rgb:- | od -An -v -tu1 -w3) \
+    <(convert "$WORK/$shot" -depth 8 rgb:- | od -An -v -tu1 -w3) |
+    awk -v w="$w" -v mx="$((w - 16 - 183))" -v my="$(((h - 224) / 2))" -v px="$px" -v py="$py" -v shot="$shot" '
+      function e(t, d) { return t + d * 168 / 255 }
+      function off(g, x) { return g > x ? g - x : x - g }
+      {
+        i = NR - 1; x = i % w; y = int(i / w)
+        er = e(9, $1); eg = e(34, $2); eb = e(54, $3)
+        far = off($4, er) >= 1 || off($5, eg) >= 1 || off($6, eb) >= 1
+        if (x >= mx && x < mx + 183 && y >= my && y < my + 224) { if (far) mascot++; next }
+        if (x >= px - 40 && x < px + 40 && y >= py - 40 && y < py + 40) next
+        checked++
+        if (far && bad++ < 5) printf "%s: pixel (%d,%d) is %d %d %d, screen %d %d %d\n", shot, x, y, $4, $5, $6, $1, $2, $3
+      }
+      END {
+        if (bad) { printf "%s: %d of %d pixels are not the screen under the tint\n", shot, bad, checked; exit 1 }
+        if (mascot < 5000) { printf "%s: no mascot (%d pixels differ from the tint)\n", shot, mascot; exit 1 }
+      }' || fail "the frame in $shot is not the frozen screen under the tint"
+}

@@ -21,6 +21,8 @@ if(TARGET capyra)
     auto_title
     zoom_two_monitors
     first_frame_matches_frozen_screen
+    zoom_first_frame_is_the_screen
+    first_frame_two_monitors
     capture_page_to_desktop
     capture_page_save_as
     lasso_png_keeps_transparency
@@ -44,6 +46,12 @@ if(TARGET capyra)
   add_test(NAME e2e.first_frame_matches_frozen_screen_composited
            COMMAND bash ${CMAKE_SOURCE_DIR}/tests/e2e/first_frame_matches_frozen_screen.sh composited)
   set_tests_properties(e2e.first_frame_matches_frozen_screen_composited PROPERTIES
+    LABELS e2e TIMEOUT 120
+    ENVIRONMENT "CAPYRA=$<TARGET_FILE:capyra>"
+    SKIP_RETURN_CODE 77)
+  add_test(NAME e2e.zoom_first_frame_is_the_screen_composited
+           COMMAND bash ${CMAKE_SOURCE_DIR}/tests/e2e/zoom_first_frame_is_the_screen.sh composited)
+  set_tests_properties(e2e.zoom_first_frame_is_the_screen_composited PROPERTIES
     LABELS e2e TIMEOUT 120
     ENVIRONMENT "CAPYRA=$<TARGET_FILE:capyra>"
     SKIP_RETURN_CODE 77)

@@ -1,0 +1,41 @@
+#!/usr/bin/env bash
+# On two monitors side by side, the first frame from the X server covers both: the whole
+# screen as it was under the tint, with the mascot at the right edge of the right monitor;
+# so does the overlay's own frame afterwards. Needs Xorg with the dummy video driver (see
+# start_xorg_two_monitors) and is skipped without it.
+source "$(dirname "$0")/lib.sh"
+export CAPYRA_TRACE_STOP=first-frame
+start_xorg_two_monitors
+# A busy picture over both monitors and a window on each, so every pixel value counts.
+convert -size 2560x1024 plasma:fractal "$WORK/desktop.png"
+convert -size 400x300 plasma:fractal "$WORK/window.png"
+display -geometry 2560x1024+0+0 -borderwidth 0 -title desktop "$WORK/desktop.png" &
+PIDS+=($!)
+wait_for 10 "the desktop window did not appear" xdotool search --onlyvisible --name '^desktop$'
+for x in 300 1500; do
+  display -geometry "400x300+$x+200" -title "picture$x" "$WORK/window.png" &
+  PIDS+=($!)
+  wait_for 10 "the window at $x did not appear" xdotool search --onlyvisible --name "^picture$x\$"
+done
+start_capyra /tray
+wait_for 20 "the program did not start" grep -q '^capyra-trace ready' "$WORK/app.log"
+PX=1900 PY=600
+xdotool mousemove "$PX" "$PY"
+sleep 0.5
+import -window root "$WORK/before.png"
+
+stopped() { [ "$(ps -o stat= -p "$APP_PID" | cut -c1)" = T ]; }
+xdotool key Print
+wait_for 10 "the program did not reach its first frame" stopped
+[ "$(trace_count frame-sent)" -eq 1 ] || fail "the first frame did not come from the X server"
+import -window root "$WORK/first.png"
+kill -CONT "$APP_PID"
+compare_tinted_frame before.png first.png "$PX" "$PY"
+wait_for 10 "the overlay did not paint its own frame" grep -q '^capyra-trace client-frame' "$WORK/app.log"
+sleep 0.5
+import -window root "$WORK/client.png"
+compare_tinted_frame before.png client.png "$PX" "$PY"
+xdotool key Escape
+wait_for 5 "Esc did not close the overlay" overlay_closed
+app_running || fail "the program ended"
+echo "PASS"

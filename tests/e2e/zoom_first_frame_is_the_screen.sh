@@ -1,0 +1,58 @@
+#!/usr/bin/env bash
+# The zoomed capture's first frame, read back from the X server while the program is held
+# right after showing it, is the screen exactly as it was (the magnifier opens at zoom 1
+# and eases in from there, untinted and without the frozen pointer); the overlay's own
+# frame then replaces it. A key pressed before the overlay's own window is there is not
+# lost. With "composited" as the argument, a compositing manager runs.
+source "$(dirname "$0")/lib.sh"
+export CAPYRA_TRACE_STOP=first-frame
+start_x
+# A busy picture over the whole desktop and a window over it, so every pixel value counts.
+convert -size 1024x768 plasma:fractal "$WORK/desktop.png"
+convert -size 400x300 plasma:fractal "$WORK/window.png"
+display -geometry 1024x768+0+0 -borderwidth 0 -title desktop "$WORK/desktop.png" &
+PIDS+=($!)
+wait_for 10 "the desktop window did not appear" xdotool search --onlyvisible --name '^desktop$'
+display -geometry 400x300+120+90 -title picture "$WORK/window.png" &
+PIDS+=($!)
+wait_for 10 "the picture window did not appear" xdotool search --onlyvisible --name '^picture$'
+if [ "${1:-}" = composited ]; then
+  xcompmgr >"$WORK/xcompmgr.log" 2>&1 &
+  PIDS+=($!)
+  sleep 1
+fi
+start_capyra /tray
+wait_for 20 "the program did not start" grep -q '^capyra-trace ready' "$WORK/app.log"
+xdotool mousemove 300 200
+sleep 0.5
+import -window root "$WORK/before.png"
+
+stopped() { [ "$(ps -o stat= -p "$APP_PID" | cut -c1)" = T ]; }
+differing() { compare -metric AE "$WORK/before.png" "$WORK/$1" null: 2>&1 || true; }
+xdotool key ctrl+Print
+wait_for 10 "the program did not reach its first frame" stopped
+[ "$(trace_count frame-sent)" -eq 1 ] || fail "the first frame of the zoomed capture did not come from the X server"
+sleep 0.5  # a compositing manager shows what the program sent
+import -window root "$WORK/first.png"
+[ "$(differing first.png)" = 0 ] || fail "the first frame differs from the screen in $(differing first.png) pixels"
+kill -CONT "$APP_PID"
+wait_for 10 "the overlay did not paint its own frame" grep -q '^capyra-trace client-frame' "$WORK/app.log"
+wait_for 20 "the view did not settle at zoom 8" grep -q '^capyra-trace view-settled' "$WORK/app.log"
+import -window root "$WORK/zoomed.png"
+[ "$(differing zoomed.png)" -gt 100000 ] || fail "the overlay's own frame is not the magnified view"
+xdotool key Escape
+wait_for 5 "Esc did not close the overlay" overlay_closed
+
+# Esc pressed while the first frame is all there is still reaches the overlay, and the
+# screen is the desktop again.
+xdotool key ctrl+Print
+wait_for 10 "the second capture did not reach its first frame" stopped
+xdotool key Escape
+kill -CONT "$APP_PID"
+second_shown() { [ "$(trace_count overlay-shown)" -ge 2 ]; }
+wait_for 10 "the second overlay did not open" second_shown
+wait_for 5 "Esc pressed before the overlay's window was there was lost" overlay_closed
+sleep 0.5
+import -window root "$WORK/after.png"
+[ "$(differing after.png)" = 0 ] || fail "the desktop differs in $(differing after.png) pixels after the overlay closed"
+echo "PASS"
