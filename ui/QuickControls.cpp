@@ -12,7 +12,31 @@ TQuickControl::TQuickControl(bool windowed) : windowed_(windowed) {
   canvas_.PaintFlags = paintFlags_;
 }
 
+namespace {
+TQuickControl* focused = nullptr;
+}  // namespace
+
+std::function<void(TQuickControl*)> OnFocusedControlChanged;
+
+TQuickControl* FocusedControl() { return focused; }
+
+void TQuickControl::SetFocus() {
+  if (focused == this) return;
+  focused = this;
+  if (OnFocusedControlChanged) OnFocusedControlChanged(this);
+}
+
+bool TQuickControl::Focused() const { return focused == this; }
+
+bool TQuickControl::ContainsFocus() const {
+  for (const TQuickControl* c = focused; c; c = c->parent_)
+    if (c == this) return true;
+  return false;
+}
+
 TQuickControl::~TQuickControl() {
+  // A control going away cannot keep the focus.
+  if (focused == this) focused = nullptr;
   for (TQuickControl* c : children_) c->parent_ = nullptr;
   children_.clear();
   if (parent_) parent_->RemoveChild(this);
@@ -115,6 +139,7 @@ void TQuickControl::SetVisible(bool v) {
   visible_ = v;
   InvalidatePaintList();
   if (v) Invalidate();
+  VisibleChanged();
 }
 
 bool TQuickControl::Showing() const {

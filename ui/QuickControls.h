@@ -127,7 +127,15 @@ class TQuickControl {
   // Root: paints Area (root coordinates) into a bitmap whose coordinates are the root's.
   void PaintArea(TDIB& bitmap, const TRect& area);
 
+  // Keyboard focus among the framework's controls.
+  void SetFocus();
+  bool Focused() const;
+  // This control or one inside it has the focus.
+  bool ContainsFocus() const;
+
  protected:
+  // After Visible changed.
+  virtual void VisibleChanged() {}
   // After the bounds changed (the children may follow).
   virtual void BoundsChanged(const TRect& /*old*/) {}
   // Draws into Canvas().DIB; the clip rectangle limits what shows.
@@ -158,6 +166,11 @@ class TQuickControl {
   TQuickControlCanvasEx canvas_;
   std::unique_ptr<TQuickPaintList> paintList_;
 };
+
+// The framework control that has the keyboard focus (none when it is elsewhere), and the
+// desktop layer's hook that moves the real focus after it.
+TQuickControl* FocusedControl();
+extern std::function<void(TQuickControl*)> OnFocusedControlChanged;
 
 // A windowless quick control.
 class TQuickGraphicControl : public TQuickControl {

@@ -7,6 +7,13 @@
 namespace capyra {
 
 TRect DesktopWorkArea{0, 0, 1920, 1080};
+TCustomWPForm* LastActiveWPForm = nullptr;
+
+TCustomWPForm* ParentForm(const TQuickControl* control) {
+  for (TQuickControl* c = control ? control->Parent() : nullptr; c; c = c->Parent())
+    if (auto* form = dynamic_cast<TCustomWPForm*>(c)) return form;
+  return nullptr;
+}
 
 bool MovesLeft(TSizingEdge e) {
   return e == TSizingEdge::Left || e == TSizingEdge::TopLeft || e == TSizingEdge::BottomLeft;
@@ -49,12 +56,68 @@ int32_t Limit(int32_t v, int32_t lo, int32_t hi) { return std::min(std::max(v, l
 
 TCustomWPForm::TCustomWPForm() { SetPaintFlags(pfNoFlicker | pfPaintRoot | pfSolid); }
 
+TCustomWPForm::~TCustomWPForm() {
+  // Nobody may reach a form that is gone through these.
+  if (LastActiveWPForm == this) LastActiveWPForm = nullptr;
+  for (TCustomWPForm* f = ParentForm(this); f; f = ParentForm(f))
+    if (f->ActiveControl == this) f->ActiveControl = nullptr;
+}
+
 void TCustomWPForm::SetWindowBorder(const TRect& b) {
   windowBorder_ = b;
   SetBorderShown(borderShown_);
 }
 
-void TCustomWPForm::SetBorderShown(bool on) { borderShown_ = on; }
+void TCustomWPForm::SetBorderShown(bool on) {
+  borderShown_ = on;
+  if (FormHost) FormHost->FrameChanged();
+}
+
+void TCustomWPForm::NoteActive() {
+  if (Showing()) LastActiveWPForm = this;
+}
+
+void TCustomWPForm::BoundsChanged(const TRect&) {
+  ClientSize = TPoint{Width(), Height()};
+  UpdateNormalSize();
+  if (FormHost) FormHost->PlaceWindow(Bounds());
+}
+
+TRect TCustomWPForm::WindowRectOf(const TRect& c) const {
+  const TRect b = NCBorder();
+  return TRect{c.Left - b.Left, c.Top - b.Top, c.Right + b.Right, c.Bottom + b.Bottom};
+}
+
+TRect TCustomWPForm::ClientRectOf(const TRect& w) const {
+  const TRect b = NCBorder();
+  return TRect{w.Left + b.Left, w.Top + b.Top, std::max(w.Left + b.Left, w.Right - b.Right),
+               std::max(w.Top + b.Top, w.Bottom - b.Bottom)};
+}
+
+TWindowPos TCustomWPForm::WindowPosChanging(TWindowPos pos, const TRect& current, TWindowState state,
+                                            const TRect& maximizedArea, const TRect& parentClient) {
+  TRect r = pos.Rect;
+  if (pos.NoMove) r = Offset(r, current.Left - r.Left, current.Top - r.Top);
+  if (pos.NoSize) r = TRect{r.Left, r.Top, r.Left + current.Width(), r.Top + current.Height()};
+  const TPoint to = ClampPosition(r.Left, r.Top, r.Width(), r.Height(), parentClient);
+  r = Offset(r, to.X - r.Left, to.Y - r.Top);
+  const bool showBorder = state == TWindowState::Normal;
+  if (state == TWindowState::Maximized) r = maximizedArea;
+  if (showBorder != borderShown_) SetBorderShown(showBorder);
+  TWindowPos out{r, pos.NoMove, pos.NoSize};
+  if (r.Left != current.Left || r.Top != current.Top) out.NoMove = false;
+  if (r.Width() != current.Width() || r.Height() != current.Height()) out.NoSize = false;
+  return out;
+}
+
+TSizingResult TCustomWPForm::SizingRequest(const TRect& proposed, TSizingEdge edge, const TSizingContext& ctx,
+                                           const TRect& current) const {
+  TSizingResult res{Sizing(proposed, edge, ctx)};
+  // Held until the posted release arrives, so the parent redraws once for the settled size.
+  res.LockParentUpdates = (Options & wpNoFlickerSizing) &&
+                          (res.Rect.Width() != current.Width() || res.Rect.Height() != current.Height());
+  return res;
+}
 
 void TCustomWPForm::SetMinMax(const TRect& r) {
   minMax_ = TRect{r.Left, r.Top, std::min(r.Right, 8192), std::min(r.Bottom, 8192)};
