@@ -349,3 +349,40 @@ void TQuickControl::PaintEntryRect(const TPaintEntry& e, TDIB& bitmap, const TRe
 }
 
 }  // namespace capyra
+
+namespace capyra {
+
+void TQuickWinControl::DropFiles(const std::vector<std::string>& paths, TPoint at) {
+  if (OnDropFiles && !paths.empty()) OnDropFiles(*this, paths, at);
+}
+
+TQuickWinControl* DropTargetAt(TQuickControl& root, TPoint p, TPoint& at) {
+  if (!root.Visible() || !TRect{0, 0, root.Width(), root.Height()}.Contains(p.X, p.Y)) return nullptr;
+  // Down to the innermost shown windowed control under the point.
+  TQuickControl* inner = &root;
+  for (bool deeper = true; deeper;) {
+    deeper = false;
+    const TPoint o = inner->OffsetIn(&root);
+    const auto& kids = inner->Children();
+    for (auto it = kids.rbegin(); it != kids.rend(); ++it) {
+      TQuickControl* c = *it;
+      if (c->Windowed() && c->Visible() && c->Bounds().Contains(p.X - o.X, p.Y - o.Y)) {
+        inner = c;
+        deeper = true;
+        break;
+      }
+    }
+  }
+  // Up to the first that takes files.
+  for (TQuickControl* c = inner; c; c = c == &root ? nullptr : c->Parent()) {
+    auto* w = dynamic_cast<TQuickWinControl*>(c);
+    if (w && w->AcceptsFiles()) {
+      const TPoint o = c->OffsetIn(&root);
+      at = TPoint{p.X - o.X, p.Y - o.Y};
+      return w;
+    }
+  }
+  return nullptr;
+}
+
+}  // namespace capyra

@@ -94,6 +94,56 @@ TRect TCustomWPForm::ClientRectOf(const TRect& w) const {
                std::max(w.Top + b.Top, w.Bottom - b.Bottom)};
 }
 
+TProximity EvaluateProximity(const TRect& target, TPoint p, const TRect& contact) {
+  TProximity res;
+  if (target.IsEmpty()) return res;
+  res.Adjusted = TPoint{Limit(p.X, target.Left, target.Right - 1), Limit(p.Y, target.Top, target.Bottom - 1)};
+  if (target.Contains(p.X, p.Y)) {
+    res.Score = 0;
+    return res;
+  }
+  if (Intersect(target, contact).IsEmpty()) return res;
+  // The distance to the target against the contact's reach from the point, on 1 .. 4094.
+  const double dx = res.Adjusted.X - p.X, dy = res.Adjusted.Y - p.Y;
+  const double rx = std::max(p.X - contact.Left, contact.Right - p.X);
+  const double ry = std::max(p.Y - contact.Top, contact.Bottom - p.Y);
+  const double reach = std::max(1.0, std::sqrt(rx * rx + ry * ry));
+  const double score = std::ceil(std::sqrt(dx * dx + dy * dy) / reach * (kFarthestProximity - 1));
+  res.Score = static_cast<int32_t>(Limit(static_cast<int32_t>(score), 1, kFarthestProximity - 1));
+  return res;
+}
+
+TTouchHit TCustomWPForm::TouchHitTest(TPoint p, const TRect& contact, int32_t w, int32_t h) const {
+  TTouchHit best;
+  auto consider = [&](const TRect& target, THit zone, TQuickControl* control) {
+    const TProximity e = EvaluateProximity(target, p, contact);
+    if (e.Score >= best.Proximity.Score) return;
+    // On a strip the point taken into it tells the edge or corner, as a click there would.
+    if (!control && zone != THit::Client) zone = HitTest(e.Adjusted.X, e.Adjusted.Y, w, h);
+    best = TTouchHit{e, zone, control};
+  };
+  const TRect b = NCBorder();
+  const bool bordered = b.Left > 0 || b.Top > 0 || b.Right > 0 || b.Bottom > 0;
+  if ((PaintFlags() & pfSolid) && (PaintFlags() & pfTouchTarget)) {
+    consider(TRect{b.Left, b.Top, w - b.Right, h - b.Bottom}, THit::Client, nullptr);
+  } else if (!Maximized && HasSizeLimits() && bordered) {
+    if (SizableY()) {
+      consider(TRect{0, 0, w, b.Top}, THit::Top, nullptr);
+      consider(TRect{0, h - b.Bottom, w, h}, THit::Bottom, nullptr);
+    }
+    if (SizableX()) {
+      consider(TRect{0, 0, b.Left, h}, THit::Left, nullptr);
+      consider(TRect{w - b.Right, 0, w, h}, THit::Right, nullptr);
+    }
+  }
+  for (TQuickControl* c : Children()) {
+    const uint32_t f = c->PaintFlags();
+    if (!c->Visible() || !(f & pfSolid) || !(f & pfTouchTarget)) continue;
+    consider(Offset(c->Bounds(), b.Left, b.Top), THit::Client, c);
+  }
+  return best;
+}
+
 TWindowPos TCustomWPForm::WindowPosChanging(TWindowPos pos, const TRect& current, TWindowState state,
                                             const TRect& maximizedArea, const TRect& parentClient) {
   TRect r = pos.Rect;

@@ -89,6 +89,24 @@ class TFormWindowHost {
   virtual void FrameChanged() = 0;
 };
 
+// How close a touch contact comes to a target: 0 when its point lies inside, rising with
+// the distance while the contact's area still reaches the target, kFarthestProximity when
+// it does not. Adjusted is the point moved into the target.
+constexpr int32_t kFarthestProximity = 4095;
+struct TProximity {
+  int32_t Score = kFarthestProximity;
+  TPoint Adjusted{};
+};
+TProximity EvaluateProximity(const TRect& target, TPoint point, const TRect& contact);
+
+// The best target of a touch on a form: a sizing strip of its border, its whole client area,
+// or a child control.
+struct TTouchHit {
+  TProximity Proximity;
+  THit Zone = THit::Nowhere;       // a border strip, or Client
+  TQuickControl* Control = nullptr;  // the child control, when one is the target
+};
+
 class TCustomWPForm;
 // The framework form shown or deactivated last; none when it went away.
 extern TCustomWPForm* LastActiveWPForm;
@@ -167,6 +185,12 @@ class TCustomWPForm : public TQuickWinControl {
   // The window rectangle around a client rectangle, and back.
   TRect WindowRectOf(const TRect& client) const;
   TRect ClientRectOf(const TRect& window) const;
+
+  // The target of a touch at Point with the contact area Contact, both in window
+  // coordinates (W x H the window): the sizing strips of the border of a sizable,
+  // bordered form that is not maximised, or its whole client area when the form is
+  // Solid and a touch target; then every shown child control that takes touch.
+  TTouchHit TouchHitTest(TPoint point, const TRect& contact, int32_t w, int32_t h) const;
 
   // Remembers the form as the last active one while it is shown.
   void NoteActive();
