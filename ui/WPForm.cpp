@@ -175,7 +175,7 @@ void TCustomWPForm::SetMinMax(const TRect& r) {
 }
 
 THit TCustomWPForm::HitTest(int32_t x, int32_t y, int32_t w, int32_t h) const {
-  if (!borderShown_ || Parented) return THit::Client;
+  if (!borderShown_ || AlignedInParent) return THit::Client;
   const TRect b = NCBorder();
   THit v;
   if (minMax_.Top == minMax_.Bottom) {

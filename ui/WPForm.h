@@ -123,6 +123,7 @@ class TCustomWPForm : public TQuickWinControl {
   uint16_t Options = wpPlainBackground | wpMovable;
   bool NoActivate = false;
   bool Parented = false;  // placed inside another control
+  bool AlignedInParent = false;  // laid out by its parent's alignment: no sizing zones
 
   const TRect& WindowBorder() const { return windowBorder_; }
   void SetWindowBorder(const TRect& b);

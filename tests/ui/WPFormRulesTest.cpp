@@ -48,6 +48,13 @@ TEST(WPFormHitTest, BorderZones) {
   hidden.SetWindowBorder(TRect{4, 4, 4, 4});
   hidden.SetBorderShown(false);
   EXPECT_EQ(hidden.HitTest(1, 1, 200, 100), THit::Client);
+  // Inside another control the zones stay, unless the parent lays the form out.
+  TCustomWPForm inside;
+  inside.SetWindowBorder(TRect{4, 4, 4, 4});
+  inside.Parented = true;
+  EXPECT_EQ(inside.HitTest(1, 1, 200, 100), THit::TopLeft);
+  inside.AlignedInParent = true;
+  EXPECT_EQ(inside.HitTest(1, 1, 200, 100), THit::Client);
 }
 
 TEST(WPFormSizing, LimitsStepsCollapseAndSnap) {
