@@ -11,12 +11,15 @@
 #include <QPainter>
 #include <QScreen>
 #include <QTimer>
+#include <QTouchEvent>
 #include <QUrl>
 #include <QWindow>
+#include <algorithm>
 #include <string>
 #include <vector>
 
 #include "gfx/ScratchPool.h"
+#include "ui/QuickDispMetrics.h"
 
 namespace capyra {
 
@@ -70,6 +73,12 @@ TQtWPFormWindow::TQtWPFormWindow(TWPForm& form, TQtWPFormWindow* parentWindow)
   setMouseTracking(true);
   // A form inside another window leaves its drops to that window's form, whose tree holds it.
   setAcceptDrops(!parentWindow);
+  setAttribute(Qt::WA_AcceptTouchEvents);
+  if (form_.NoActivate) {
+    // Shown without taking the focus, and never given it by a click.
+    setAttribute(Qt::WA_ShowWithoutActivating);
+    setWindowFlag(Qt::WindowDoesNotAcceptFocus);
+  }
   form_.Parented = parentWindow != nullptr;
   form_.OnInvalidateRect = [this](const TRect& r) {
     const TRect b = form_.NCBorder();
@@ -176,7 +185,49 @@ void TQtWPFormWindow::hideEvent(QHideEvent* e) {
 bool TQtWPFormWindow::event(QEvent* e) {
   if (e->type() == QEvent::WindowActivate) form_.Activated();
   if (e->type() == QEvent::WindowDeactivate) form_.Deactivated();
+  if (e->type() == QEvent::TouchBegin || e->type() == QEvent::TouchUpdate || e->type() == QEvent::TouchEnd) {
+    if (TouchSizing(static_cast<QTouchEvent*>(e))) return true;
+  }
   return QWidget::event(e);
+}
+
+bool TQtWPFormWindow::TouchSizing(QTouchEvent* e) {
+  if (e->points().isEmpty()) return false;
+  const QEventPoint& pt = e->points().first();
+  if (e->type() == QEvent::TouchBegin) {
+    // A finger near the frame sizes the window, even a little outside the thin strip.
+    const QPoint p = mapFromGlobal(pt.globalPosition()).toPoint();
+    // Without a reported contact size, a fingertip's reach.
+    const QSizeF d = pt.ellipseDiameters();
+    const int fingertip = DispMetrics(1).ScalePhysical(8);
+    const int rx = d.width() > 0 ? std::max(1, qRound(d.width() / 2)) : fingertip;
+    const int ry = d.height() > 0 ? std::max(1, qRound(d.height() / 2)) : fingertip;
+    const TTouchHit hit = form_.TouchHitTest(TPoint{p.x(), p.y()}, TRect{p.x() - rx, p.y() - ry, p.x() + rx, p.y() + ry},
+                                             width(), height());
+    sizing_ = hit.Control ? TSizingEdge::None : EdgeOf(hit.Zone);
+    if (sizing_ == TSizingEdge::None) return false;
+    sizingAnchor_ = pt.globalPosition().toPoint();
+    sizingStart_ = geometry();
+    e->accept();
+    return true;
+  }
+  if (sizing_ == TSizingEdge::None) return false;
+  SizeTo(pt.globalPosition().toPoint());
+  if (e->type() == QEvent::TouchEnd) sizing_ = TSizingEdge::None;
+  e->accept();
+  return true;
+}
+
+void TQtWPFormWindow::SizeTo(QPoint global) {
+  const QPoint d = global - sizingAnchor_;
+  TRect r = ToRect(sizingStart_);
+  if (MovesLeft(sizing_)) r.Left += d.x();
+  if (MovesRight(sizing_)) r.Right += d.x();
+  if (MovesTop(sizing_)) r.Top += d.y();
+  if (MovesBottom(sizing_)) r.Bottom += d.y();
+  const TSizingResult res = form_.SizingRequest(r, sizing_, SizingContextNow(), ToRect(geometry()));
+  if (res.LockParentUpdates) HoldParentUpdates();
+  setGeometry(ToQRect(res.Rect));
 }
 
 void TQtWPFormWindow::paintEvent(QPaintEvent* e) {
@@ -254,15 +305,7 @@ void TQtWPFormWindow::mouseMoveEvent(QMouseEvent* e) {
     setCursor(CursorOf(form_.HitTest(p.x(), p.y(), width(), height())));
     return;
   }
-  const QPoint d = e->globalPosition().toPoint() - sizingAnchor_;
-  TRect r = ToRect(sizingStart_);
-  if (MovesLeft(sizing_)) r.Left += d.x();
-  if (MovesRight(sizing_)) r.Right += d.x();
-  if (MovesTop(sizing_)) r.Top += d.y();
-  if (MovesBottom(sizing_)) r.Bottom += d.y();
-  const TSizingResult res = form_.SizingRequest(r, sizing_, SizingContextNow(), ToRect(geometry()));
-  if (res.LockParentUpdates) HoldParentUpdates();
-  setGeometry(ToQRect(res.Rect));
+  SizeTo(e->globalPosition().toPoint());
 }
 
 void TQtWPFormWindow::mouseReleaseEvent(QMouseEvent*) { sizing_ = TSizingEdge::None; }

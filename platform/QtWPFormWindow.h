@@ -6,6 +6,7 @@
 // minimised or maximised. A form inside a panel of another form's window is a child window
 // placed where the panel keeps it. Dropped files go to the control under the drop.
 #include <QEventLoop>
+#include <QTouchEvent>
 #include <QWidget>
 
 #include "ui/WPFormPainting.h"
@@ -54,6 +55,10 @@ class TQtWPFormWindow : public QWidget, public TFormWindowHost {
   TWindowState StateNow() const;
   TRect MaximizedArea() const;
   TQuickWinControl* DropTarget(QPoint windowPos, TPoint& at);
+  // A touch that starts near the frame sizes the window like a press on it; true when taken.
+  bool TouchSizing(QTouchEvent* e);
+  // Sizing from the frame: the dragged edges follow the pointer at Global.
+  void SizeTo(QPoint global);
   // Holds the updates of the window under this one until the event loop is idle again.
   void HoldParentUpdates();
 

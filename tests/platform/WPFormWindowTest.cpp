@@ -10,6 +10,8 @@
 #include <QImage>
 #include <QMimeData>
 #include <QMouseEvent>
+#include <QPointingDevice>
+#include <QTouchEvent>
 #include <QTimer>
 #include <QUrl>
 #include <string>
@@ -142,6 +144,44 @@ TEST(WPFormWindow, SizingFromTheFrameFollowsTheFormsRules) {
   QApplication::processEvents();
   EXPECT_TRUE(window.updatesEnabled());
   SendMouse(childWindow, QEvent::MouseButtonRelease, corner, Qt::LeftButton);
+}
+
+// A finger (no contact size reported: a fingertip's reach) near the thin frame sizes the
+// window; one on the client area is left to the form's controls.
+TEST(WPFormWindow, TouchNearTheFrameSizesTheWindow) {
+  testing::EnsureOffscreenApplication();
+  static QPointingDevice finger(QStringLiteral("finger"), 1, QInputDevice::DeviceType::TouchScreen,
+                                QPointingDevice::PointerType::Finger,
+                                QInputDevice::Capability::Position | QInputDevice::Capability::Area, 2, 0);
+  auto touch = [&](QWidget& w, QEvent::Type type, QEventPoint::State state, QPoint local) {
+    QEventPoint point(1, state, QPointF(local), QPointF(w.mapToGlobal(local)));
+    QTouchEvent e(type, &finger, Qt::NoModifier, {point});
+    static_cast<QObject&>(w).event(&e);
+  };
+  struct Row {
+    const char* name;
+    QPoint start;
+    QSize size;
+  } rows[] = {
+      {"on the right strip", {202, 50}, {234, 108}},
+      {"just inside the client area by the strip", {196, 50}, {234, 108}},
+      {"in the middle", {100, 50}, {204, 108}},
+  };
+  for (const Row& r : rows) {
+    SCOPED_TRACE(r.name);
+    TWPForm form;
+    form.SetWindowBorder(TRect{2, 4, 2, 4});
+    form.SetMinMax(TRect{50, 50, 500, 500});
+    form.SetPaintFlags(form.PaintFlags() & ~pfTouchTarget);
+    form.ScreenSnap = false;
+    form.SetBounds(TRect{0, 0, 200, 100});
+    TQtWPFormWindow window(form);
+    touch(window, QEvent::TouchBegin, QEventPoint::State::Pressed, r.start);
+    const QPoint to = window.mapToGlobal(r.start + QPoint(30, 0));
+    touch(window, QEvent::TouchUpdate, QEventPoint::State::Updated, window.mapFromGlobal(to));
+    touch(window, QEvent::TouchEnd, QEventPoint::State::Released, window.mapFromGlobal(to));
+    EXPECT_EQ(window.size(), r.size);
+  }
 }
 
 TEST(WPFormWindow, AWindowMovedAwayIsKeptReachable) {
