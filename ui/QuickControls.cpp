@@ -12,7 +12,31 @@ TQuickControl::TQuickControl(bool windowed) : windowed_(windowed) {
   canvas_.PaintFlags = paintFlags_;
 }
 
+namespace {
+TQuickControl* focused = nullptr;
+}  // namespace
+
+std::function<void(TQuickControl*)> OnFocusedControlChanged;
+
+TQuickControl* FocusedControl() { return focused; }
+
+void TQuickControl::SetFocus() {
+  if (focused == this) return;
+  focused = this;
+  if (OnFocusedControlChanged) OnFocusedControlChanged(this);
+}
+
+bool TQuickControl::Focused() const { return focused == this; }
+
+bool TQuickControl::ContainsFocus() const {
+  for (const TQuickControl* c = focused; c; c = c->parent_)
+    if (c == this) return true;
+  return false;
+}
+
 TQuickControl::~TQuickControl() {
+  // A control going away cannot keep the focus.
+  if (focused == this) focused = nullptr;
   for (TQuickControl* c : children_) c->parent_ = nullptr;
   children_.clear();
   if (parent_) parent_->RemoveChild(this);
@@ -115,6 +139,7 @@ void TQuickControl::SetVisible(bool v) {
   visible_ = v;
   InvalidatePaintList();
   if (v) Invalidate();
+  VisibleChanged();
 }
 
 bool TQuickControl::Showing() const {
@@ -321,6 +346,43 @@ void TQuickControl::PaintEntryRect(const TPaintEntry& e, TDIB& bitmap, const TRe
   c.canvas_.DIB = nullptr;
   bitmap.MoveOrigin(-e.OffsetX, -e.OffsetY);
   bitmap.SetClipRect(savedClip);
+}
+
+}  // namespace capyra
+
+namespace capyra {
+
+void TQuickWinControl::DropFiles(const std::vector<std::string>& paths, TPoint at) {
+  if (OnDropFiles && !paths.empty()) OnDropFiles(*this, paths, at);
+}
+
+TQuickWinControl* DropTargetAt(TQuickControl& root, TPoint p, TPoint& at) {
+  if (!root.Visible() || !TRect{0, 0, root.Width(), root.Height()}.Contains(p.X, p.Y)) return nullptr;
+  // Down to the innermost shown windowed control under the point.
+  TQuickControl* inner = &root;
+  for (bool deeper = true; deeper;) {
+    deeper = false;
+    const TPoint o = inner->OffsetIn(&root);
+    const auto& kids = inner->Children();
+    for (auto it = kids.rbegin(); it != kids.rend(); ++it) {
+      TQuickControl* c = *it;
+      if (c->Windowed() && c->Visible() && c->Bounds().Contains(p.X - o.X, p.Y - o.Y)) {
+        inner = c;
+        deeper = true;
+        break;
+      }
+    }
+  }
+  // Up to the first that takes files.
+  for (TQuickControl* c = inner; c; c = c == &root ? nullptr : c->Parent()) {
+    auto* w = dynamic_cast<TQuickWinControl*>(c);
+    if (w && w->AcceptsFiles()) {
+      const TPoint o = c->OffsetIn(&root);
+      at = TPoint{p.X - o.X, p.Y - o.Y};
+      return w;
+    }
+  }
+  return nullptr;
 }
 
 }  // namespace capyra

@@ -6,6 +6,7 @@
 #include <cstdint>
 #include <functional>
 #include <memory>
+#include <string>
 #include <vector>
 
 #include "gfx/DIBmp.h"
@@ -127,7 +128,15 @@ class TQuickControl {
   // Root: paints Area (root coordinates) into a bitmap whose coordinates are the root's.
   void PaintArea(TDIB& bitmap, const TRect& area);
 
+  // Keyboard focus among the framework's controls.
+  void SetFocus();
+  bool Focused() const;
+  // This control or one inside it has the focus.
+  bool ContainsFocus() const;
+
  protected:
+  // After Visible changed.
+  virtual void VisibleChanged() {}
   // After the bounds changed (the children may follow).
   virtual void BoundsChanged(const TRect& /*old*/) {}
   // Draws into Canvas().DIB; the clip rectangle limits what shows.
@@ -159,6 +168,11 @@ class TQuickControl {
   std::unique_ptr<TQuickPaintList> paintList_;
 };
 
+// The framework control that has the keyboard focus (none when it is elsewhere), and the
+// desktop layer's hook that moves the real focus after it.
+TQuickControl* FocusedControl();
+extern std::function<void(TQuickControl*)> OnFocusedControlChanged;
+
 // A windowless quick control.
 class TQuickGraphicControl : public TQuickControl {
  public:
@@ -169,6 +183,18 @@ class TQuickGraphicControl : public TQuickControl {
 class TQuickWinControl : public TQuickControl {
  public:
   TQuickWinControl() : TQuickControl(true) {}
+
+  // Files dropped on the control: their full local paths and the drop point in the
+  // control's client coordinates. The control accepts drops while this is set.
+  std::function<void(TQuickWinControl&, const std::vector<std::string>&, TPoint)> OnDropFiles;
+  bool AcceptsFiles() const { return static_cast<bool>(OnDropFiles); }
+  // Hands a drop to OnDropFiles; a drop without any file is no drop.
+  void DropFiles(const std::vector<std::string>& paths, TPoint at);
 };
+
+// The control that takes files dropped at a point of Root (root coordinates): the innermost
+// shown windowed control there, or the nearest one holding it, that accepts files; none
+// when no control up to the root does. At is set to the point in its client coordinates.
+TQuickWinControl* DropTargetAt(TQuickControl& root, TPoint p, TPoint& at);
 
 }  // namespace capyra

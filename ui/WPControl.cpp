@@ -40,7 +40,8 @@ void TWPControl::BoundsChanged(const TRect& old) {
   for (TQuickControl* child : Children()) {
     auto* form = dynamic_cast<TCustomWPForm*>(child);
     if (!form || !form->ScreenSnap || form->Maximized) continue;
-    const TRect r = form->Bounds();
+    // The form's window (its frame included) is what touches the panel's edges.
+    const TRect r = form->WindowRectOf(form->Bounds());
     const bool stretches = (form->Options & wpSnapHResize) != 0;
     const TAxisFollow x{stretches && form->SizableX() && r.Left <= 0, r.Right >= old.Width()};
     const TAxisFollow y{stretches && form->SizableY() && r.Top <= 0, r.Bottom >= old.Height()};
@@ -50,7 +51,7 @@ void TWPControl::BoundsChanged(const TRect& old) {
     if (y.Stretch && dh != 0) n = form->Sizing(TRect{n.Left, n.Top, n.Right, n.Bottom + dh}, TSizingEdge::Bottom, noSnap);
     if (x.TouchesFar) n = Offset(n, Width() - n.Right, 0);
     if (y.TouchesFar) n = Offset(n, 0, Height() - n.Bottom);
-    form->SetBounds(n);
+    form->SetBounds(form->ClientRectOf(n));
   }
 }
 

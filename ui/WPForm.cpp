@@ -7,6 +7,13 @@
 namespace capyra {
 
 TRect DesktopWorkArea{0, 0, 1920, 1080};
+TCustomWPForm* LastActiveWPForm = nullptr;
+
+TCustomWPForm* ParentForm(const TQuickControl* control) {
+  for (TQuickControl* c = control ? control->Parent() : nullptr; c; c = c->Parent())
+    if (auto* form = dynamic_cast<TCustomWPForm*>(c)) return form;
+  return nullptr;
+}
 
 bool MovesLeft(TSizingEdge e) {
   return e == TSizingEdge::Left || e == TSizingEdge::TopLeft || e == TSizingEdge::BottomLeft;
@@ -49,12 +56,118 @@ int32_t Limit(int32_t v, int32_t lo, int32_t hi) { return std::min(std::max(v, l
 
 TCustomWPForm::TCustomWPForm() { SetPaintFlags(pfNoFlicker | pfPaintRoot | pfSolid); }
 
+TCustomWPForm::~TCustomWPForm() {
+  // Nobody may reach a form that is gone through these.
+  if (LastActiveWPForm == this) LastActiveWPForm = nullptr;
+  for (TCustomWPForm* f = ParentForm(this); f; f = ParentForm(f))
+    if (f->ActiveControl == this) f->ActiveControl = nullptr;
+}
+
 void TCustomWPForm::SetWindowBorder(const TRect& b) {
   windowBorder_ = b;
   SetBorderShown(borderShown_);
 }
 
-void TCustomWPForm::SetBorderShown(bool on) { borderShown_ = on; }
+void TCustomWPForm::SetBorderShown(bool on) {
+  borderShown_ = on;
+  if (FormHost) FormHost->FrameChanged();
+}
+
+void TCustomWPForm::NoteActive() {
+  if (Showing()) LastActiveWPForm = this;
+}
+
+void TCustomWPForm::BoundsChanged(const TRect&) {
+  ClientSize = TPoint{Width(), Height()};
+  UpdateNormalSize();
+  if (FormHost) FormHost->PlaceWindow(Bounds());
+}
+
+TRect TCustomWPForm::WindowRectOf(const TRect& c) const {
+  const TRect b = NCBorder();
+  return TRect{c.Left - b.Left, c.Top - b.Top, c.Right + b.Right, c.Bottom + b.Bottom};
+}
+
+TRect TCustomWPForm::ClientRectOf(const TRect& w) const {
+  const TRect b = NCBorder();
+  return TRect{w.Left + b.Left, w.Top + b.Top, std::max(w.Left + b.Left, w.Right - b.Right),
+               std::max(w.Top + b.Top, w.Bottom - b.Bottom)};
+}
+
+TProximity EvaluateProximity(const TRect& target, TPoint p, const TRect& contact) {
+  TProximity res;
+  if (target.IsEmpty()) return res;
+  res.Adjusted = TPoint{Limit(p.X, target.Left, target.Right - 1), Limit(p.Y, target.Top, target.Bottom - 1)};
+  if (target.Contains(p.X, p.Y)) {
+    res.Score = 0;
+    return res;
+  }
+  if (Intersect(target, contact).IsEmpty()) return res;
+  // The distance to the target against the contact's reach from the point, on 1 .. 4094.
+  const double dx = res.Adjusted.X - p.X, dy = res.Adjusted.Y - p.Y;
+  const double rx = std::max(p.X - contact.Left, contact.Right - p.X);
+  const double ry = std::max(p.Y - contact.Top, contact.Bottom - p.Y);
+  const double reach = std::max(1.0, std::sqrt(rx * rx + ry * ry));
+  const double score = std::ceil(std::sqrt(dx * dx + dy * dy) / reach * (kFarthestProximity - 1));
+  res.Score = static_cast<int32_t>(Limit(static_cast<int32_t>(score), 1, kFarthestProximity - 1));
+  return res;
+}
+
+TTouchHit TCustomWPForm::TouchHitTest(TPoint p, const TRect& contact, int32_t w, int32_t h) const {
+  TTouchHit best;
+  auto consider = [&](const TRect& target, THit zone, TQuickControl* control) {
+    const TProximity e = EvaluateProximity(target, p, contact);
+    if (e.Score >= best.Proximity.Score) return;
+    // On a strip the point taken into it tells the edge or corner, as a click there would.
+    if (!control && zone != THit::Client) zone = HitTest(e.Adjusted.X, e.Adjusted.Y, w, h);
+    best = TTouchHit{e, zone, control};
+  };
+  const TRect b = NCBorder();
+  const bool bordered = b.Left > 0 || b.Top > 0 || b.Right > 0 || b.Bottom > 0;
+  if ((PaintFlags() & pfSolid) && (PaintFlags() & pfTouchTarget)) {
+    consider(TRect{b.Left, b.Top, w - b.Right, h - b.Bottom}, THit::Client, nullptr);
+  } else if (!Maximized && HasSizeLimits() && bordered) {
+    if (SizableY()) {
+      consider(TRect{0, 0, w, b.Top}, THit::Top, nullptr);
+      consider(TRect{0, h - b.Bottom, w, h}, THit::Bottom, nullptr);
+    }
+    if (SizableX()) {
+      consider(TRect{0, 0, b.Left, h}, THit::Left, nullptr);
+      consider(TRect{w - b.Right, 0, w, h}, THit::Right, nullptr);
+    }
+  }
+  for (TQuickControl* c : Children()) {
+    const uint32_t f = c->PaintFlags();
+    if (!c->Visible() || !(f & pfSolid) || !(f & pfTouchTarget)) continue;
+    consider(Offset(c->Bounds(), b.Left, b.Top), THit::Client, c);
+  }
+  return best;
+}
+
+TWindowPos TCustomWPForm::WindowPosChanging(TWindowPos pos, const TRect& current, TWindowState state,
+                                            const TRect& maximizedArea, const TRect& parentClient) {
+  TRect r = pos.Rect;
+  if (pos.NoMove) r = Offset(r, current.Left - r.Left, current.Top - r.Top);
+  if (pos.NoSize) r = TRect{r.Left, r.Top, r.Left + current.Width(), r.Top + current.Height()};
+  const TPoint to = ClampPosition(r.Left, r.Top, r.Width(), r.Height(), parentClient);
+  r = Offset(r, to.X - r.Left, to.Y - r.Top);
+  const bool showBorder = state == TWindowState::Normal;
+  if (state == TWindowState::Maximized) r = maximizedArea;
+  if (showBorder != borderShown_) SetBorderShown(showBorder);
+  TWindowPos out{r, pos.NoMove, pos.NoSize};
+  if (r.Left != current.Left || r.Top != current.Top) out.NoMove = false;
+  if (r.Width() != current.Width() || r.Height() != current.Height()) out.NoSize = false;
+  return out;
+}
+
+TSizingResult TCustomWPForm::SizingRequest(const TRect& proposed, TSizingEdge edge, const TSizingContext& ctx,
+                                           const TRect& current) const {
+  TSizingResult res{Sizing(proposed, edge, ctx)};
+  // Held until the posted release arrives, so the parent redraws once for the settled size.
+  res.LockParentUpdates = (Options & wpNoFlickerSizing) &&
+                          (res.Rect.Width() != current.Width() || res.Rect.Height() != current.Height());
+  return res;
+}
 
 void TCustomWPForm::SetMinMax(const TRect& r) {
   minMax_ = TRect{r.Left, r.Top, std::min(r.Right, 8192), std::min(r.Bottom, 8192)};
@@ -62,7 +175,7 @@ void TCustomWPForm::SetMinMax(const TRect& r) {
 }
 
 THit TCustomWPForm::HitTest(int32_t x, int32_t y, int32_t w, int32_t h) const {
-  if (!borderShown_ || Parented) return THit::Client;
+  if (!borderShown_ || AlignedInParent) return THit::Client;
   const TRect b = NCBorder();
   THit v;
   if (minMax_.Top == minMax_.Bottom) {

@@ -61,13 +61,69 @@ struct TSizingContext {
 // areas, taken once when the framework starts.
 extern TRect DesktopWorkArea;
 
+enum class TWindowState { Normal, Minimized, Maximized };
+
+// A window position about to be applied: the window's rectangle (border included) and the
+// parts the request leaves unchanged.
+struct TWindowPos {
+  TRect Rect;
+  bool NoMove = false;
+  bool NoSize = false;
+  friend bool operator==(const TWindowPos&, const TWindowPos&) = default;
+};
+
+// The result of a sizing step: the window rectangle, and whether the parent's window
+// updates are to be held until the size settles.
+struct TSizingResult {
+  TRect Rect;
+  bool LockParentUpdates = false;
+};
+
+// What a framework form asks of its real window.
+class TFormWindowHost {
+ public:
+  virtual ~TFormWindowHost() = default;
+  // The form's client rectangle changed from inside (a panel's snapping): the window follows.
+  virtual void PlaceWindow(const TRect& client) = 0;
+  // The border in force changed: the frame is laid out and drawn again.
+  virtual void FrameChanged() = 0;
+};
+
+// How close a touch contact comes to a target: 0 when its point lies inside, rising with
+// the distance while the contact's area still reaches the target, kFarthestProximity when
+// it does not. Adjusted is the point moved into the target.
+constexpr int32_t kFarthestProximity = 4095;
+struct TProximity {
+  int32_t Score = kFarthestProximity;
+  TPoint Adjusted{};
+};
+TProximity EvaluateProximity(const TRect& target, TPoint point, const TRect& contact);
+
+// The best target of a touch on a form: a sizing strip of its border, its whole client area,
+// or a child control.
+struct TTouchHit {
+  TProximity Proximity;
+  THit Zone = THit::Nowhere;       // a border strip, or Client
+  TQuickControl* Control = nullptr;  // the child control, when one is the target
+};
+
+class TCustomWPForm;
+// The framework form shown or deactivated last; none when it went away.
+extern TCustomWPForm* LastActiveWPForm;
+// The nearest framework form holding Control (not Control itself).
+TCustomWPForm* ParentForm(const TQuickControl* control);
+
+// Bounds() of a form is its client rectangle in the parent's client coordinates (screen
+// coordinates for a top-level form); the window is that grown by NCBorder().
 class TCustomWPForm : public TQuickWinControl {
  public:
   TCustomWPForm();
+  ~TCustomWPForm() override;
 
   uint16_t Options = wpPlainBackground | wpMovable;
   bool NoActivate = false;
   bool Parented = false;  // placed inside another control
+  bool AlignedInParent = false;  // laid out by its parent's alignment: no sizing zones
 
   const TRect& WindowBorder() const { return windowBorder_; }
   void SetWindowBorder(const TRect& b);
@@ -117,6 +173,34 @@ class TCustomWPForm : public TQuickWinControl {
 
   virtual bool IsHitTestable() const { return (PaintFlags() & pfSolid) != 0; }
   virtual TWindowStyle ExStyle() const;
+
+  // The window is about to take Pos: unchanged parts filled in, kept reachable, the border
+  // hidden while minimised or maximised (a maximised window takes MaximizedArea: the work
+  // area of its monitor, or its parent's client area); parts that change lose their
+  // unchanged flag.
+  TWindowPos WindowPosChanging(TWindowPos pos, const TRect& current, TWindowState state,
+                               const TRect& maximizedArea, const TRect& parentClient = TRect{});
+  // A sizing drag proposes Proposed for the window now at Current.
+  TSizingResult SizingRequest(const TRect& proposed, TSizingEdge edge, const TSizingContext& ctx,
+                              const TRect& current) const;
+  // The window rectangle around a client rectangle, and back.
+  TRect WindowRectOf(const TRect& client) const;
+  TRect ClientRectOf(const TRect& window) const;
+
+  // The target of a touch at Point with the contact area Contact, both in window
+  // coordinates (W x H the window): the sizing strips of the border of a sizable,
+  // bordered form that is not maximised, or its whole client area when the form is
+  // Solid and a touch target; then every shown child control that takes touch.
+  TTouchHit TouchHitTest(TPoint point, const TRect& contact, int32_t w, int32_t h) const;
+
+  // Remembers the form as the last active one while it is shown.
+  void NoteActive();
+  // The control of this form that has or last had the focus.
+  TQuickControl* ActiveControl = nullptr;
+  TFormWindowHost* FormHost = nullptr;
+
+ protected:
+  void BoundsChanged(const TRect& old) override;
 
  private:
   TRect windowBorder_{};

@@ -5,11 +5,11 @@
 #include <functional>
 
 #include "gfx/DIBmp.h"
-#include "ui/WPForm.h"
+#include "ui/UnpaintedWPForm.h"
 
 namespace capyra {
 
-class TWPForm : public TCustomWPForm {
+class TWPForm : public TUnpaintedWPForm {
  public:
   TDIBmp WallPaper;
   TRect Border{};               // nine-tile margins of the wallpaper

@@ -1,6 +1,8 @@
 #include <gtest/gtest.h>
 
 #include "ui/QuickDispMetrics.h"
+#include <vector>
+
 #include "ui/WPForm.h"
 
 namespace capyra {
@@ -46,6 +48,13 @@ TEST(WPFormHitTest, BorderZones) {
   hidden.SetWindowBorder(TRect{4, 4, 4, 4});
   hidden.SetBorderShown(false);
   EXPECT_EQ(hidden.HitTest(1, 1, 200, 100), THit::Client);
+  // Inside another control the zones stay, unless the parent lays the form out.
+  TCustomWPForm inside;
+  inside.SetWindowBorder(TRect{4, 4, 4, 4});
+  inside.Parented = true;
+  EXPECT_EQ(inside.HitTest(1, 1, 200, 100), THit::TopLeft);
+  inside.AlignedInParent = true;
+  EXPECT_EQ(inside.HitTest(1, 1, 200, 100), THit::Client);
 }
 
 TEST(WPFormSizing, LimitsStepsCollapseAndSnap) {
@@ -178,6 +187,99 @@ TEST(WPFormScaling, LimitsBorderCaptionAndSnapDistanceFollowTheScale) {
     EXPECT_EQ(f.Bounds().Left, 30);  // the top-left corner stays
     EXPECT_EQ(f.Bounds().Top, 40);
   }
+}
+
+}  // namespace
+}  // namespace capyra
+
+namespace capyra {
+namespace {
+
+TEST(WPFormWindowPos, FilledInClampedAndBorderFollowsTheState) {
+  DesktopWorkArea = TRect{0, 0, 1920, 1080};
+  const TRect current{100, 100, 408, 308};  // 300 x 200 client in a 4-pixel border
+  const TRect monitor{0, 0, 1920, 1050};
+  struct Row {
+    const char* name;
+    TWindowPos pos;
+    TWindowState state;
+    TWindowPos result;
+    bool borderShown;
+  } rows[] = {
+      {"plain move", {{200, 150, 508, 358}, false, false}, TWindowState::Normal, {{200, 150, 508, 358}, false, false}, true},
+      {"dragged off the right edge", {{1900, 150, 2208, 358}, false, false}, TWindowState::Normal,
+       {{1888, 150, 2196, 358}, false, false}, true},
+      {"dragged above the top", {{200, -300, 508, -92}, false, false}, TWindowState::Normal,
+       {{200, -16, 508, 192}, false, false}, true},
+      // A size-only request keeps the position, and the flag stays while nothing moves.
+      {"size only", {{0, 0, 408, 258}, true, false}, TWindowState::Normal, {{100, 100, 508, 358}, true, false}, true},
+      {"move only", {{150, 120, 0, 0}, false, true}, TWindowState::Normal, {{150, 120, 458, 328}, false, true}, true},
+      {"maximised takes the monitor", {{100, 100, 408, 308}, true, true}, TWindowState::Maximized,
+       {{0, 0, 1920, 1050}, false, false}, false},
+      {"minimised hides the border", {{100, 100, 408, 308}, true, true}, TWindowState::Minimized,
+       {{100, 100, 408, 308}, true, true}, false},
+  };
+  for (const Row& r : rows) {
+    SCOPED_TRACE(r.name);
+    TCustomWPForm f;
+    f.SetWindowBorder(TRect{4, 4, 4, 4});
+    EXPECT_EQ(f.WindowPosChanging(r.pos, current, r.state, monitor), r.result);
+    EXPECT_EQ(f.BorderShown(), r.borderShown);
+    EXPECT_EQ(f.NCBorder(), (r.borderShown ? TRect{4, 4, 4, 4} : TRect{}));
+  }
+  // Left past the right edge of a smaller desktop: a size-only request brings the window
+  // back in and so loses its no-move flag.
+  TCustomWPForm f;
+  const TWindowPos grown{{0, 0, 400, 208}, true, false};
+  EXPECT_EQ(f.WindowPosChanging(grown, TRect{2500, 100, 2808, 308}, TWindowState::Normal, monitor),
+            (TWindowPos{{1888, 100, 2288, 308}, false, false}));
+}
+
+TEST(WPFormWindowPos, NoFlickerSizingHoldsTheParentOnlyWhenTheSizeChanges) {
+  struct Row {
+    const char* name;
+    bool option;
+    TRect proposed;
+    bool locks;
+  } rows[] = {
+      {"grows", true, {0, 0, 260, 120}, true},
+      {"rounded back to the same size", true, {0, 0, 201, 100}, false},
+      {"without the option", false, {0, 0, 260, 120}, false},
+  };
+  for (const Row& r : rows) {
+    SCOPED_TRACE(r.name);
+    TCustomWPForm f;
+    f.SetMinMax(TRect{100, 50, 600, 400});
+    f.SizingSnap = TPoint{10, 10};
+    if (r.option) f.Options |= wpNoFlickerSizing;
+    TSizingContext ctx;
+    ctx.SnapOn = false;
+    const TSizingResult res = f.SizingRequest(r.proposed, TSizingEdge::BottomRight, ctx, TRect{0, 0, 200, 100});
+    EXPECT_EQ(res.LockParentUpdates, r.locks);
+    EXPECT_EQ(res.Rect, f.Sizing(r.proposed, TSizingEdge::BottomRight, ctx));
+  }
+}
+
+struct TRecordingFormHost : TFormWindowHost {
+  std::vector<TRect> placed;
+  int frames = 0;
+  void PlaceWindow(const TRect& client) override { placed.push_back(client); }
+  void FrameChanged() override { ++frames; }
+};
+
+TEST(WPFormWindowPos, TheWindowFollowsBoundsAndBorderChanges) {
+  TCustomWPForm f;
+  TRecordingFormHost host;
+  f.FormHost = &host;
+  f.SetWindowBorder(TRect{2, 3, 2, 2});
+  EXPECT_EQ(host.frames, 1);
+  f.SetBounds(TRect{10, 20, 110, 70});
+  ASSERT_EQ(host.placed.size(), 1u);
+  EXPECT_EQ(host.placed[0], (TRect{10, 20, 110, 70}));
+  EXPECT_EQ(f.ClientSize, (TPoint{100, 50}));
+  EXPECT_EQ(f.WindowRectOf(f.Bounds()), (TRect{8, 17, 112, 72}));
+  EXPECT_EQ(f.ClientRectOf(TRect{8, 17, 112, 72}), f.Bounds());
+  EXPECT_EQ(f.ClientRectOf(TRect{0, 0, 3, 3}), (TRect{2, 3, 2, 3}));  // never negative
 }
 
 }  // namespace
