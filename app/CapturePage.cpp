@@ -6,15 +6,14 @@
 #include <QFileDialog>
 #include <QGuiApplication>
 #include <QMessageBox>
-#include <QMimeData>
 #include <QScreen>
 #include <QUrl>
 #include <ctime>
 
 #include "app/CapyraMainForm.h"
+#include "app/ClipboardPictureData.h"
 #include "app/InputForm.h"
 #include "app/ProgramGlobals.h"
-#include "output/ClipboardPicture.h"
 #include "output/ExportFormats.h"
 #include "platform/QtFileDrag.h"
 #include "platform/QtPrinting.h"
@@ -151,38 +150,6 @@ void TCapturePage::ShowError(const std::string& text) {
                   QMessageBox::Ok, form_.isVisible() ? &form_ : nullptr);
   box.exec();
 }
-
-namespace {
-
-// The clipboard's picture: it shares the flat image's pixels and is encoded (PNG and BMP)
-// the first time a program asks for it, once for every later reader; the capture itself
-// is not held up by encoding.
-class TClipboardPictureData : public QMimeData {
- public:
-  explicit TClipboardPictureData(const TDIB& flat) { flat_.Assign(&flat); }
-  QStringList formats() const override { return {QStringLiteral("image/png"), QStringLiteral("image/bmp")}; }
-  bool hasFormat(const QString& mimeType) const override { return formats().contains(mimeType); }
-
- protected:
-  QVariant retrieveData(const QString& mimeType, QMetaType) const override {
-    if (!encoded_) {
-      encoded_ = true;
-      EncodeClipboardPicture(flat_, picture_);
-    }
-    const std::string* bytes = mimeType == QLatin1String("image/png")   ? &picture_.Png
-                               : mimeType == QLatin1String("image/bmp") ? &picture_.Bmp
-                                                                        : nullptr;
-    if (!bytes || bytes->empty()) return {};
-    return QByteArray(bytes->data(), static_cast<qsizetype>(bytes->size()));
-  }
-
- private:
-  TDIB flat_;
-  mutable TClipboardPicture picture_;
-  mutable bool encoded_ = false;
-};
-
-}  // namespace
 
 void TCapturePage::PutOnClipboard(const TDIB& flat) {
   QGuiApplication::clipboard()->setMimeData(new TClipboardPictureData(flat), QClipboard::Clipboard);

@@ -29,11 +29,12 @@
 
 int main(int argc, char** argv) {
   using namespace capyra;
-  // Captures allocate and free several screen-sized bitmaps. Kept in the heap instead of
-  // being handed back to the system, their pages stay mapped and the next capture does
-  // not pay for faulting them in again.
-  mallopt(M_MMAP_THRESHOLD, 512 << 20);
-  mallopt(M_TRIM_THRESHOLD, 1024 << 20);
+  // A program that waits in the tray all day gives the memory of a capture back when the
+  // capture goes: blocks of a megabyte and more (encoded files, clipboard bytes, buffers of
+  // the encoders) get mappings of their own, as pictures do, and the heap is trimmed. A
+  // fixed threshold also keeps the allocator from raising it after the first large free.
+  mallopt(M_MMAP_THRESHOLD, 1 << 20);
+  mallopt(M_TRIM_THRESHOLD, 4 << 20);
   // Global hot keys, the screen grab and the overlay need an X server.
   if (!qEnvironmentVariableIsSet("QT_QPA_PLATFORM")) qputenv("QT_QPA_PLATFORM", "xcb");
   if (qgetenv("QT_QPA_PLATFORM") != "xcb" || qgetenv("DISPLAY").isEmpty()) {

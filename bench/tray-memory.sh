@@ -1,6 +1,8 @@
 #!/usr/bin/env bash
 # Resident memory of the program waiting in the tray, on a 1920x1080 and a 3840x2160 X
-# server: idle after start, and idle again after a number of captures (Print, Esc). The
+# server: idle after start, and idle again after a number of captures, every other one
+# cancelled (Print, Esc) and the rest kept and then dropped (Print, Enter: the whole
+# screen is captured and shown with its thumbnail; Discard; Esc hides the window). The
 # aim: on the 4K screen, before and after the captures, at most the 1080p idle figure
 # plus 8 MB, as frame-sized buffers should live only while an overlay is open.
 # Usage: bench/tray-memory.sh [build-dir] [captures]     (default: build, 30)
@@ -44,8 +46,22 @@ measure() {  # measure WIDTHxHEIGHT -> prints "idle after"
     before=$(grep -c '^capyra-trace first-frame' "$run/app.log" || true)
     DISPLAY="$display" xdotool key Print
     wait_for 10 "overlay $i" sh -c "[ \$(grep -c '^capyra-trace first-frame' '$run/app.log') -gt $before ]"
-    DISPLAY="$display" xdotool key Escape
+    if ((i % 2)); then
+      DISPLAY="$display" xdotool key Escape
+    else
+      DISPLAY="$display" xdotool key Return
+    fi
     wait_for 10 "overlay $i closing" env DISPLAY="$display" sh -c "! xdotool search --onlyvisible --name '^Screen capture overlay\$'"
+    if ((i % 2 == 0)); then
+      wait_for 10 "capture $i shown" env DISPLAY="$display" xdotool search --onlyvisible --name '^Thumbnail$'
+      local main
+      main=$(DISPLAY="$display" xdotool search --onlyvisible --name '^Capyra$' | head -n 1)
+      DISPLAY="$display" xdotool windowactivate --sync "$main" 2>/dev/null || DISPLAY="$display" xdotool windowfocus --sync "$main"
+      DISPLAY="$display" xdotool key alt+r
+      wait_for 10 "capture $i discarded" env DISPLAY="$display" sh -c "! xdotool search --onlyvisible --name '^Thumbnail\$'"
+      DISPLAY="$display" xdotool key Escape
+      wait_for 10 "main window $i hidden" env DISPLAY="$display" sh -c "! xdotool search --onlyvisible --name '^Capyra\$'"
+    fi
   done
   after=$(settled_kb "$app")
   kill "$app" "$xpid" 2>/dev/null || true

@@ -210,20 +210,26 @@ TEST(CaptureFile, CommentIsStampedOnEveryFormat) {
   }
 }
 
-TEST(ClipboardPicture, PngAndBmpHoldTheFlatPicture) {
+TEST(ClipboardPicture, PngAndTheBitmapMadeFromItHoldTheFlatPicture) {
   TDIB flat(70, 40, 24);
   FillPicture(flat, true);
-  TClipboardPicture picture;
-  ASSERT_TRUE(EncodeClipboardPicture(flat, picture));
-  EXPECT_TRUE(SameColours(ReadPng(picture.Png), flat));
-  TMemoryStream stream(std::vector<uint8_t>(picture.Bmp.begin(), picture.Bmp.end()));
+  std::string png, bmp;
+  ASSERT_TRUE(EncodeClipboardPng(flat, png));
+  EXPECT_TRUE(SameColours(ReadPng(png), flat));
+  ASSERT_TRUE(ClipboardBmpFromPng(png, bmp));
+  TMemoryStream stream(std::vector<uint8_t>(bmp.begin(), bmp.end()));
   TDIB back;
   LoadFromStream(back, stream);
   ASSERT_EQ(back.Width(), 70);
+  ASSERT_EQ(back.Height(), 40);
+  ASSERT_EQ(back.BitCount(), 24);
   for (int32_t y = 0; y < 40; ++y) EXPECT_EQ(std::memcmp(back.ScanLine(y), flat.ScanLine(y), 210), 0) << y;
+  // Nothing to encode, or bytes that hold no picture: false and nothing left behind.
   TDIB empty;
-  EXPECT_FALSE(EncodeClipboardPicture(empty, picture));
-  EXPECT_TRUE(picture.Png.empty() && picture.Bmp.empty());
+  EXPECT_FALSE(EncodeClipboardPng(empty, png));
+  EXPECT_TRUE(png.empty());
+  EXPECT_FALSE(ClipboardBmpFromPng(std::string("\x89PNG\r\n\x1a\n broken", 16), bmp));
+  EXPECT_TRUE(bmp.empty());
 }
 
 }  // namespace

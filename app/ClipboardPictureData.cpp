@@ -1,0 +1,47 @@
+#include "app/ClipboardPictureData.h"
+
+#include <QByteArray>
+
+#include "output/ClipboardPicture.h"
+
+namespace capyra {
+
+TClipboardPictureData::TClipboardPictureData(const TDIB& flat) {
+  flat_.Assign(&flat);
+  // The worker only reads the pixels; the store's reference count is touched on this
+  // thread alone.
+  const TDIB* pixels = &flat_;
+  worker_ = std::thread([this, pixels] {
+    encoded_ = EncodeClipboardPng(*pixels, png_);
+    QMetaObject::invokeMethod(this, [this] { Settle(); }, Qt::QueuedConnection);
+  });
+}
+
+TClipboardPictureData::~TClipboardPictureData() {
+  if (worker_.joinable()) worker_.join();
+}
+
+QStringList TClipboardPictureData::formats() const {
+  return {QStringLiteral("image/png"), QStringLiteral("image/bmp")};
+}
+
+bool TClipboardPictureData::hasFormat(const QString& mimeType) const { return formats().contains(mimeType); }
+
+void TClipboardPictureData::Settle() const {
+  if (worker_.joinable()) worker_.join();
+  // Encoding failed (no memory for it then): one more try now, before anything is let go.
+  if (!encoded_ && !flat_.Empty()) encoded_ = EncodeClipboardPng(flat_, png_);
+  if (encoded_) flat_.Clear();
+}
+
+QVariant TClipboardPictureData::retrieveData(const QString& mimeType, QMetaType) const {
+  Settle();
+  if (!encoded_) return {};
+  if (mimeType == QLatin1String("image/png")) return QByteArray(png_.data(), static_cast<qsizetype>(png_.size()));
+  if (mimeType != QLatin1String("image/bmp")) return {};
+  std::string bmp;
+  if (!ClipboardBmpFromPng(png_, bmp)) return {};
+  return QByteArray(bmp.data(), static_cast<qsizetype>(bmp.size()));
+}
+
+}  // namespace capyra
