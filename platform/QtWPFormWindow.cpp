@@ -68,6 +68,10 @@ TQtWPFormWindow::TQtWPFormWindow(TWPForm& form, TQtWPFormWindow* parentWindow)
     : QWidget(parentWindow, parentWindow ? Qt::Widget : Qt::Window | Qt::FramelessWindowHint),
       form_(form),
       parentWindow_(parentWindow) {
+  // A window inside another cannot stay above the others; a top-level one takes the form's
+  // style when its native window is made. That window lives as long as this host: Qt keeps it
+  // through hiding, showing, modality and flag changes, so the form never sees it made anew.
+  if (!parentWindow && form_.StayOnTop) setWindowFlag(Qt::WindowStaysOnTopHint);
   // Every pixel comes from the form: nothing to erase first.
   setAttribute(Qt::WA_OpaquePaintEvent);
   setMouseTracking(true);

@@ -28,6 +28,8 @@ class TQtWPFormWindow : public QWidget, public TFormWindowHost {
 
   void PlaceWindow(const TRect& client) override;
   void FrameChanged() override;
+  // Holds the updates of the window under this one until the event loop is idle again.
+  void HoldParentUpdates() override;
 
  protected:
   void paintEvent(QPaintEvent* e) override;
@@ -59,8 +61,6 @@ class TQtWPFormWindow : public QWidget, public TFormWindowHost {
   bool TouchSizing(QTouchEvent* e);
   // Sizing from the frame: the dragged edges follow the pointer at Global.
   void SizeTo(QPoint global);
-  // Holds the updates of the window under this one until the event loop is idle again.
-  void HoldParentUpdates();
 
   TWPForm& form_;
   TQtWPFormWindow* parentWindow_;

@@ -51,6 +51,8 @@ void TWPControl::BoundsChanged(const TRect& old) {
     if (y.Stretch && dh != 0) n = form->Sizing(TRect{n.Left, n.Top, n.Right, n.Bottom + dh}, TSizingEdge::Bottom, noSnap);
     if (x.TouchesFar) n = Offset(n, Width() - n.Right, 0);
     if (y.TouchesFar) n = Offset(n, 0, Height() - n.Bottom);
+    // The panel holds still while such a form moves, as the form's own sizing holds it.
+    if (form->FormHost && form->HoldsParentUpdates(r, n)) form->FormHost->HoldParentUpdates();
     form->SetBounds(form->ClientRectOf(n));
   }
 }

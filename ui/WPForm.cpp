@@ -163,10 +163,13 @@ TWindowPos TCustomWPForm::WindowPosChanging(TWindowPos pos, const TRect& current
 TSizingResult TCustomWPForm::SizingRequest(const TRect& proposed, TSizingEdge edge, const TSizingContext& ctx,
                                            const TRect& current) const {
   TSizingResult res{Sizing(proposed, edge, ctx)};
-  // Held until the posted release arrives, so the parent redraws once for the settled size.
-  res.LockParentUpdates = (Options & wpNoFlickerSizing) &&
-                          (res.Rect.Width() != current.Width() || res.Rect.Height() != current.Height());
+  res.LockParentUpdates = HoldsParentUpdates(current, res.Rect);
   return res;
+}
+
+bool TCustomWPForm::HoldsParentUpdates(const TRect& from, const TRect& to) const {
+  // Held until the posted release arrives, so the parent redraws once for the settled place.
+  return (Options & wpNoFlickerSizing) && from != to;
 }
 
 void TCustomWPForm::SetMinMax(const TRect& r) {

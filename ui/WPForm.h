@@ -87,6 +87,9 @@ class TFormWindowHost {
   virtual void PlaceWindow(const TRect& client) = 0;
   // The border in force changed: the frame is laid out and drawn again.
   virtual void FrameChanged() = 0;
+  // The window under the form's window stops redrawing until the form's new place has
+  // settled, then redraws once.
+  virtual void HoldParentUpdates() = 0;
 };
 
 // How close a touch contact comes to a target: 0 when its point lies inside, rising with
@@ -183,6 +186,10 @@ class TCustomWPForm : public TQuickWinControl {
   // A sizing drag proposes Proposed for the window now at Current.
   TSizingResult SizingRequest(const TRect& proposed, TSizingEdge edge, const TSizingContext& ctx,
                               const TRect& current) const;
+  // Whether the parent's window updates are held while the form's window goes from From to
+  // To: with wpNoFlickerSizing, whenever it moves or changes size. Sizing from the frame and
+  // a panel's snapping both ask this.
+  bool HoldsParentUpdates(const TRect& from, const TRect& to) const;
   // The window rectangle around a client rectangle, and back.
   TRect WindowRectOf(const TRect& client) const;
   TRect ClientRectOf(const TRect& window) const;

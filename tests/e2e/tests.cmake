@@ -64,3 +64,14 @@ if(TARGET capyra_tests_platform)
     LABELS e2e TIMEOUT 180
     ENVIRONMENT "CAPYRA_TESTS_PLATFORM=$<TARGET_FILE:capyra_tests_platform>")
 endif()
+
+# A framework form in a real window, shown by a small program of its own.
+if(TARGET capyra_platform)
+  add_executable(capyra_wpform_window ${CMAKE_SOURCE_DIR}/tests/e2e/wpform_window.cpp)
+  target_link_libraries(capyra_wpform_window PRIVATE capyra_platform)
+  add_test(NAME e2e.wpform_window COMMAND bash ${CMAKE_SOURCE_DIR}/tests/e2e/wpform_window.sh)
+  set_tests_properties(e2e.wpform_window PROPERTIES
+    LABELS e2e TIMEOUT 120
+    ENVIRONMENT "WPFORM_WINDOW=$<TARGET_FILE:capyra_wpform_window>"
+    SKIP_RETURN_CODE 77)
+endif()

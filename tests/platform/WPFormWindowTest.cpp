@@ -98,6 +98,62 @@ TEST(WPFormWindow, ChildFormFollowsThePanelsEdge) {
   EXPECT_EQ(Rgb(shot, 272, 112), 0u);  // the child's frame line
 }
 
+// A child form with the no-flicker option holds the window under it still while the panel
+// moves it along, until the move's queued events are through; one without it does not.
+TEST(WPFormWindow, ChildFormMovedByThePanelHoldsTheWindowWithNoFlickerSizing) {
+  testing::EnsureOffscreenApplication();
+  for (const bool noFlicker : {true, false}) {
+    SCOPED_TRACE(noFlicker ? "with wpNoFlickerSizing" : "without it");
+    TWPForm form;
+    form.SetBounds(TRect{0, 0, 400, 300});
+    TWPControl panel;
+    panel.Options = wpSnapChildren;
+    panel.SetBounds(TRect{10, 10, 310, 210});
+    panel.SetParent(&form);
+    TWPForm child;
+    child.SetBounds(TRect{200, 50, 300, 150});
+    child.SetParent(&panel);
+    if (noFlicker) child.Options |= wpNoFlickerSizing;
+    TQtWPFormWindow window(form);
+    TQtWPFormWindow childWindow(child, &window);
+    window.show();
+    QApplication::processEvents();
+    panel.SetBounds(TRect{10, 10, 350, 210});
+    EXPECT_EQ(childWindow.geometry(), QRect(250, 60, 100, 100));
+    EXPECT_EQ(window.updatesEnabled(), !noFlicker);
+    QApplication::processEvents();
+    EXPECT_TRUE(window.updatesEnabled());
+  }
+}
+
+// The stay-on-top style reaches a top-level window, never one inside another window.
+TEST(WPFormWindow, StayOnTopStyleOfTopLevelWindows) {
+  testing::EnsureOffscreenApplication();
+  struct Row {
+    const char* name;
+    bool stayOnTop, inside;
+    bool hint;
+  } rows[] = {
+      {"top-level, stay-on-top", true, false, true},
+      {"top-level, normal", false, false, false},
+      {"inside another window", true, true, false},
+  };
+  TWPForm owner;
+  owner.SetBounds(TRect{0, 0, 300, 200});
+  TQtWPFormWindow ownerWindow(owner);
+  for (const Row& r : rows) {
+    SCOPED_TRACE(r.name);
+    TWPForm form;
+    form.StayOnTop = r.stayOnTop;
+    form.SetBounds(TRect{10, 10, 110, 60});
+    if (r.inside) form.SetParent(&owner);
+    TQtWPFormWindow window(form, r.inside ? &ownerWindow : nullptr);
+    window.show();
+    EXPECT_EQ(window.windowFlags().testFlag(Qt::WindowStaysOnTopHint), r.hint);
+    EXPECT_EQ(window.isWindow(), !r.inside);
+  }
+}
+
 TEST(WPFormWindow, SizingFromTheFrameFollowsTheFormsRules) {
   testing::EnsureOffscreenApplication();
   TWPForm form;

@@ -1,5 +1,8 @@
 #include <gtest/gtest.h>
 
+#include <string>
+#include <vector>
+
 #include "gfx/ops/PixelOps.h"
 #include "ui/WPControl.h"
 
@@ -151,6 +154,46 @@ TEST(WPControl, ChildFormsFollowTheEdgesTheyTouch) {
     form.SetParent(&panel);
     panel.SetBounds(c.newPanel);
     EXPECT_EQ(form.Bounds(), c.expected);
+  }
+}
+
+// The window of a form inside the panel, recording in order what the form asks of it.
+struct TRecordingFormHost : TFormWindowHost {
+  std::vector<std::string> calls;
+  void PlaceWindow(const TRect&) override { calls.push_back("place"); }
+  void FrameChanged() override {}
+  void HoldParentUpdates() override { calls.push_back("hold"); }
+};
+
+// A form with wpNoFlickerSizing holds the panel's window still before its own window
+// follows the panel's edge, by the same rule as sizing from its frame.
+TEST(WPControl, SnappedChildFormsHoldThePanelWithNoFlickerSizing) {
+  struct Case {
+    const char* name;
+    TRect form;
+    uint16_t formOptions;
+    std::vector<std::string> calls;
+  } cases[] = {
+      {"moved along the right edge", {150, 10, 200, 40}, wpNoFlickerSizing, {"hold", "place"}},
+      {"stretched from the left edge", {0, 10, 50, 40}, wpNoFlickerSizing | wpSnapHResize, {"hold", "place"}},
+      {"moved, without the option", {150, 10, 200, 40}, 0, {"place"}},
+      {"touching no edge: stays, nothing held", {20, 10, 80, 40}, wpNoFlickerSizing, {}},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    TWPControl panel;
+    panel.SetPaintFlags(panel.PaintFlags() | pfPaintRoot);
+    panel.SetBounds(TRect{0, 0, 200, 100});
+    panel.Options = wpSnapChildren;
+    TCustomWPForm form;
+    form.Parented = true;
+    form.Options = c.formOptions;
+    form.SetBounds(c.form);
+    form.SetParent(&panel);
+    TRecordingFormHost host;
+    form.FormHost = &host;
+    panel.SetBounds(TRect{0, 0, 260, 100});
+    EXPECT_EQ(host.calls, c.calls);
   }
 }
 

@@ -265,6 +265,7 @@ struct TRecordingFormHost : TFormWindowHost {
   int frames = 0;
   void PlaceWindow(const TRect& client) override { placed.push_back(client); }
   void FrameChanged() override { ++frames; }
+  void HoldParentUpdates() override {}
 };
 
 TEST(WPFormWindowPos, TheWindowFollowsBoundsAndBorderChanges) {
