@@ -67,6 +67,7 @@ int main(int argc, char** argv) {
     const TDispMetrics& m = DispMetrics(1);
     TraceNote("display-metrics", "dpi " + std::to_string(dpi) + " scale " + std::to_string(m.Scale).substr(0, 4) +
                                      " physical " + std::to_string(m.PhysicalDpi));
+    ConfigureDesktopWorkAreaFromScreens();
   }
 
   // The text engine: the desktop's smoothing, the font folders and the named fonts, before

@@ -10,6 +10,7 @@
 
 #include "platform/XConnection.h"
 #include "ui/QuickDispMetrics.h"
+#include "ui/WPForm.h"
 
 namespace capyra {
 
@@ -61,6 +62,13 @@ int ConfigureDisplayMetricsFromDesktop() {
                             : 0;
   ConfigureDispMetrics(dpi, height);
   return dpi;
+}
+
+void ConfigureDesktopWorkAreaFromScreens() {
+  QRect desktop;
+  for (const QScreen* s : QGuiApplication::screens()) desktop |= s->availableGeometry();
+  if (desktop.isEmpty()) return;
+  DesktopWorkArea = TRect{desktop.left(), desktop.top(), desktop.left() + desktop.width(), desktop.top() + desktop.height()};
 }
 
 }  // namespace capyra

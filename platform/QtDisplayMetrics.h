@@ -12,4 +12,8 @@ std::optional<int> XftDpiFromResources(const std::string& resources);
 // Reads the resolution and configures the display metrics once (program start-up).
 int ConfigureDisplayMetricsFromDesktop();
 
+// Sets the framework's desktop bounds (DesktopWorkArea) to the union of the screens' work
+// areas, once at start-up; keeps the default when Qt knows no screen.
+void ConfigureDesktopWorkAreaFromScreens();
+
 }  // namespace capyra

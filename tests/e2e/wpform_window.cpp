@@ -4,10 +4,10 @@
 // bevel colours ("bevel R G B R G B", light then dark) and, with "--modal", shows the form
 // modally and prints "modal result N" when the loop ends.
 #include <QApplication>
-#include <QScreen>
 #include <cstdio>
 #include <cstring>
 
+#include "platform/QtDisplayMetrics.h"
 #include "platform/QtWPFormWindow.h"
 #include "ui/WallPaper.h"
 
@@ -25,9 +25,7 @@ int main(int argc, char** argv) {
   }
   const bool modal = argc > 1 && std::strcmp(argv[1], "--modal") == 0;
   // Positions are kept reachable within the work areas of all screens.
-  QRect desktop;
-  for (const QScreen* s : QGuiApplication::screens()) desktop |= s->availableGeometry();
-  capyra::DesktopWorkArea = capyra::TRect{desktop.left(), desktop.top(), desktop.right() + 1, desktop.bottom() + 1};
+  capyra::ConfigureDesktopWorkAreaFromScreens();
 
   capyra::TWPForm form;
   form.Color = 0xFF336699;
