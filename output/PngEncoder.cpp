@@ -12,6 +12,7 @@
 #include <vector>
 
 #include "gfx/kernels/RowBands.h"
+#include "output/PngFilterKernels.h"
 
 namespace capyra {
 
@@ -22,8 +23,6 @@ constexpr int64_t kDeflateCostPerByte = 32;
 
 // IDAT data is split into chunks of this size, so no chunk length comes near 2^31.
 constexpr size_t kIdatChunk = 1u << 20;
-
-enum : uint8_t { kFilterNone, kFilterSub, kFilterUp, kFilterAverage, kFilterPaeth, kFilterCount };
 
 void PutBigEndian(std::string& out, uint32_t v) {
   const char b[4] = {static_cast<char>(v >> 24), static_cast<char>(v >> 16), static_cast<char>(v >> 8),
@@ -41,85 +40,26 @@ void PutChunk(std::string& out, const char type[4], const uint8_t* data, size_t 
 }
 
 // One image row as PNG samples: R, G, B (and A) from B, G, R (, A).
-void RawRow(const TDIB& image, int32_t y, TPngAlpha alpha, uint8_t* dst) {
+void RawRow(const TDIB& image, int32_t y, TPngAlpha alpha, const TPngFilterKernels& kernels, uint8_t* dst) {
   const uint8_t* src = image.ScanLine(y);
   const int32_t w = image.Width();
-  if (image.BitCount() == 24) {
-    for (int32_t x = 0; x < w; ++x, src += 3, dst += 3) {
+  if (alpha == TPngAlpha::None) {
+    kernels.Samples(src, image.BitCount() / 8, w, dst);
+    return;
+  }
+  for (int32_t x = 0; x < w; ++x, src += 4, dst += 4) {
+    const unsigned a = src[3];
+    if (a == 255 || a == 0) {
       dst[0] = src[2];
       dst[1] = src[1];
       dst[2] = src[0];
+    } else {
+      dst[0] = static_cast<uint8_t>(std::min(255u, src[2] * 255u / a));
+      dst[1] = static_cast<uint8_t>(std::min(255u, src[1] * 255u / a));
+      dst[2] = static_cast<uint8_t>(std::min(255u, src[0] * 255u / a));
     }
-  } else if (alpha == TPngAlpha::None) {
-    for (int32_t x = 0; x < w; ++x, src += 4, dst += 3) {
-      dst[0] = src[2];
-      dst[1] = src[1];
-      dst[2] = src[0];
-    }
-  } else {
-    for (int32_t x = 0; x < w; ++x, src += 4, dst += 4) {
-      const unsigned a = src[3];
-      if (a == 255 || a == 0) {
-        dst[0] = src[2];
-        dst[1] = src[1];
-        dst[2] = src[0];
-      } else {
-        dst[0] = static_cast<uint8_t>(std::min(255u, src[2] * 255u / a));
-        dst[1] = static_cast<uint8_t>(std::min(255u, src[1] * 255u / a));
-        dst[2] = static_cast<uint8_t>(std::min(255u, src[0] * 255u / a));
-      }
-      dst[3] = static_cast<uint8_t>(a);
-    }
+    dst[3] = static_cast<uint8_t>(a);
   }
-}
-
-// Every filter of one row at once, with the sums of the results' absolute values (bytes
-// read as signed). Written so that the compiler turns it into vector code.
-void FilterAll(const uint8_t* __restrict cur, const uint8_t* __restrict left, const uint8_t* __restrict prev,
-               const uint8_t* __restrict upLeft, uint8_t* __restrict none, uint8_t* __restrict sub,
-               uint8_t* __restrict up, uint8_t* __restrict avg, uint8_t* __restrict paeth, size_t n,
-               uint32_t sums[kFilterCount]) {
-  uint32_t sNone = 0, sSub = 0, sUp = 0, sAvg = 0, sPaeth = 0;
-  for (size_t i = 0; i < n; ++i) {
-    const int16_t x = cur[i], a = left[i], b = prev[i], c = upLeft[i];
-    const int16_t pa = static_cast<int16_t>(b > c ? b - c : c - b);
-    const int16_t pb = static_cast<int16_t>(a > c ? a - c : c - a);
-    const int16_t p2 = static_cast<int16_t>(a + b - 2 * c);
-    const int16_t pc = static_cast<int16_t>(p2 < 0 ? -p2 : p2);
-    const int16_t bc = pb <= pc ? b : c;
-    const int16_t pred = (pa <= pb && pa <= pc) ? a : bc;
-    const uint8_t fn = static_cast<uint8_t>(x);
-    const uint8_t fs = static_cast<uint8_t>(x - a);
-    const uint8_t fu = static_cast<uint8_t>(x - b);
-    const uint8_t fa = static_cast<uint8_t>(x - ((a + b) >> 1));
-    const uint8_t fp = static_cast<uint8_t>(x - pred);
-    none[i] = fn;
-    sub[i] = fs;
-    up[i] = fu;
-    avg[i] = fa;
-    paeth[i] = fp;
-    sNone += static_cast<uint32_t>(static_cast<int8_t>(fn) < 0 ? -static_cast<int8_t>(fn) : static_cast<int8_t>(fn));
-    sSub += static_cast<uint32_t>(static_cast<int8_t>(fs) < 0 ? -static_cast<int8_t>(fs) : static_cast<int8_t>(fs));
-    sUp += static_cast<uint32_t>(static_cast<int8_t>(fu) < 0 ? -static_cast<int8_t>(fu) : static_cast<int8_t>(fu));
-    sAvg += static_cast<uint32_t>(static_cast<int8_t>(fa) < 0 ? -static_cast<int8_t>(fa) : static_cast<int8_t>(fa));
-    sPaeth += static_cast<uint32_t>(static_cast<int8_t>(fp) < 0 ? -static_cast<int8_t>(fp) : static_cast<int8_t>(fp));
-  }
-  sums[kFilterNone] = sNone;
-  sums[kFilterSub] = sSub;
-  sums[kFilterUp] = sUp;
-  sums[kFilterAverage] = sAvg;
-  sums[kFilterPaeth] = sPaeth;
-}
-
-// Writes the row through every filter into Out[f] and returns the filter whose result
-// has the smallest sum of absolute values, the usual estimate of what compresses best.
-// Cur and Prev are preceded by Bpp zero bytes (the pixel left of the first one); Prev is
-// all zeros for the first row.
-uint8_t FilterRow(const uint8_t* cur, const uint8_t* prev, size_t n, int bpp, std::array<uint8_t*, kFilterCount>& out) {
-  std::array<uint32_t, kFilterCount> sums{};
-  FilterAll(cur, cur - bpp, prev, prev - bpp, out[kFilterNone], out[kFilterSub], out[kFilterUp], out[kFilterAverage],
-            out[kFilterPaeth], n, sums.data());
-  return static_cast<uint8_t>(std::min_element(sums.begin(), sums.end()) - sums.begin());
 }
 
 struct TCompressorDeleter {
@@ -132,32 +72,35 @@ using TCompressor = std::unique_ptr<libdeflate_compressor, TCompressorDeleter>;
 // the filter that best predicts each row.
 enum class TFilterStrategy { NoFilter, PerRow };
 
-// Writes rows [first, last) of the filtered stream (filter byte + filtered row).
+// Writes rows [first, last) of the filtered stream (filter byte + filtered row). Per row,
+// the filter whose bytes have the smallest sum of magnitudes, the usual estimate of what
+// compresses best (ties to the simpler filter).
 void FilterRows(const TDIB& image, TPngAlpha alpha, int bpp, TFilterStrategy strategy, int32_t first, int32_t last,
                 uint8_t* dst) {
   const size_t rowBytes = static_cast<size_t>(image.Width()) * bpp;
+  const TPngFilterKernels& kernels = PngFilterKernelsFor(ActiveSimdPath());
   if (strategy == TFilterStrategy::NoFilter) {
     for (int32_t y = first; y < last; ++y, dst += rowBytes + 1) {
-      dst[0] = kFilterNone;
-      RawRow(image, y, alpha, dst + 1);
+      dst[0] = kPngFilterNone;
+      RawRow(image, y, alpha, kernels, dst + 1);
     }
     return;
   }
   // Each source row has Bpp zero bytes in front: the pixel left of the first one.
   const size_t padded = rowBytes + static_cast<size_t>(bpp);
-  std::vector<uint8_t> scratch(padded * 2 + rowBytes * kFilterCount);
+  std::vector<uint8_t> scratch(padded * 2, 0);
   uint8_t* prev = scratch.data() + bpp;
   uint8_t* cur = prev + padded;
-  std::array<uint8_t*, kFilterCount> candidates;
-  for (int f = 0; f < kFilterCount; ++f) candidates[f] = scratch.data() + padded * 2 + rowBytes * f;
   // The row above the first one is converted here, so that bands need not wait for each other.
-  if (first > 0) RawRow(image, first - 1, alpha, prev);
-  else std::memset(prev, 0, rowBytes);
+  if (first > 0) RawRow(image, first - 1, alpha, kernels, prev);
+  const int32_t n = static_cast<int32_t>(rowBytes);
   for (int32_t y = first; y < last; ++y, dst += rowBytes + 1) {
-    RawRow(image, y, alpha, cur);
-    const uint8_t f = FilterRow(cur, prev, rowBytes, bpp, candidates);
+    RawRow(image, y, alpha, kernels, cur);
+    std::array<uint64_t, kPngFilterCount> costs{};
+    kernels.Costs(cur, prev, n, bpp, costs.data());
+    const uint8_t f = static_cast<uint8_t>(std::min_element(costs.begin(), costs.end()) - costs.begin());
     dst[0] = f;
-    std::memcpy(dst + 1, candidates[f], rowBytes);
+    kernels.Apply(cur, prev, n, bpp, f, dst + 1);
     std::swap(prev, cur);
   }
 }
@@ -165,40 +108,34 @@ void FilterRows(const TDIB& image, TPngAlpha alpha, int bpp, TFilterStrategy str
 // The trial needs no more than this level to tell the strategies apart.
 constexpr int kTrialLevel = 6;
 
-// Picks the strategy by compressing every eighth band of 32 rows both ways: the first
-// quarter of those bands, and the rest only when the first quarter leaves the two within
-// a tenth of each other. Small pictures are filtered row by row without a trial.
+// Picks the strategy by compressing a few bands of 32 rows, spread evenly over the
+// picture, both ways, the two side by side where the row scheduler's helper is free.
+// Unfiltered pictures gain from repetitions a few rows apart, so a band shorter than this
+// undervalues them. Small pictures are filtered row by row without a trial.
 TFilterStrategy ChooseStrategy(const TDIB& image, TPngAlpha alpha, int bpp, int level) {
-  constexpr int32_t kBand = 32, kEvery = 8;
+  constexpr int32_t kBand = 32, kMaxBands = 6;
   const int32_t h = image.Height();
   if (h < kBand * 2) return TFilterStrategy::PerRow;
+  const int32_t count = std::min(kMaxBands, h / (kBand * 2));
   const size_t lineBytes = static_cast<size_t>(image.Width()) * bpp + 1;
-  std::vector<int32_t> bands;
-  for (int32_t y = 0; y + kBand <= h; y += kBand * kEvery) bands.push_back(y);
   std::array<size_t, 2> sizes{};
-  auto trial = [&](int32_t index, size_t from, size_t to) {
+  auto trial = [&](int32_t index) {
     const auto strategy = index == 0 ? TFilterStrategy::NoFilter : TFilterStrategy::PerRow;
     TCompressor c(libdeflate_alloc_compressor(std::min(level, kTrialLevel)));
     if (!c) throw std::bad_alloc();
     std::vector<uint8_t> band(lineBytes * kBand);
     std::vector<uint8_t> packed(libdeflate_deflate_compress_bound(c.get(), band.size()));
-    for (size_t i = from; i < to; ++i) {
-      FilterRows(image, alpha, bpp, strategy, bands[i], bands[i] + kBand, band.data());
+    for (int32_t k = 0; k < count; ++k) {
+      const int32_t top = static_cast<int32_t>(int64_t{h - kBand} * (2 * k + 1) / (2 * count));
+      FilterRows(image, alpha, bpp, strategy, top, top + kBand, band.data());
       sizes[static_cast<size_t>(index)] +=
           libdeflate_deflate_compress(c.get(), band.data(), band.size(), packed.data(), packed.size());
     }
   };
-  // The two trials run side by side where the row scheduler's helper is free.
-  auto stage = [&](size_t from, size_t to) {
-    const int64_t cost = static_cast<int64_t>((to - from) * kBand * lineBytes) * kDeflateCostPerByte;
-    ForRowHalves(2, cost, [&](int32_t first, int32_t last, int32_t) {
-      for (int32_t index = first; index < last; ++index) trial(index, from, to);
-    });
-  };
-  const size_t first = std::max<size_t>(1, bands.size() / 4);
-  stage(0, first);
-  const size_t small = std::min(sizes[0], sizes[1]), large = std::max(sizes[0], sizes[1]);
-  if (large * 10 < small * 11) stage(first, bands.size());
+  const int64_t cost = static_cast<int64_t>(count * kBand * lineBytes) * kDeflateCostPerByte;
+  ForRowHalves(2, cost, [&](int32_t first, int32_t last, int32_t) {
+    for (int32_t index = first; index < last; ++index) trial(index);
+  });
   return sizes[0] <= sizes[1] ? TFilterStrategy::NoFilter : TFilterStrategy::PerRow;
 }
 
@@ -237,12 +174,19 @@ bool FindFinalBlock(const uint8_t* data, size_t size, uint64_t& finalHeaderBit, 
   return ok;
 }
 
-// Deflates Data as one zlib stream into Out. On two cores the data is deflated in two
-// parts at once; the first part's last block is then marked as not the last, an empty
+// Bytes of a known length in a buffer that is not cleared first: large buffers are only
+// written, and clearing them would cost as much as filling them.
+struct TBytes {
+  std::unique_ptr<uint8_t[]> Data;
+  size_t Size = 0;
+  explicit TBytes(size_t capacity) : Data(std::make_unique_for_overwrite<uint8_t[]>(capacity)) {}
+};
+
+// Deflates Data[0, size) as one zlib stream into Out. On two cores the data is deflated in
+// two parts at once; the first part's last block is then marked as not the last, an empty
 // stored block brings it to a byte boundary, and the second part follows.
-bool DeflateZlib(const std::vector<uint8_t>& data, size_t splitAt, int level, std::vector<uint8_t>& out) {
-  const size_t size = data.size();
-  std::array<std::vector<uint8_t>, 2> parts;
+bool DeflateZlib(const uint8_t* data, size_t size, size_t splitAt, int level, std::unique_ptr<TBytes>& out) {
+  std::array<std::unique_ptr<TBytes>, 2> parts;
   std::array<uint32_t, 2> adlers{};
   std::array<bool, 2> done{};
   const size_t bounds[3] = {0, splitAt, size};
@@ -250,20 +194,22 @@ bool DeflateZlib(const std::vector<uint8_t>& data, size_t splitAt, int level, st
     const size_t from = bounds[index], len = bounds[index + 1] - from;
     TCompressor c(libdeflate_alloc_compressor(level));
     if (!c) return;
-    std::vector<uint8_t>& p = parts[static_cast<size_t>(index)];
-    p.resize(libdeflate_deflate_compress_bound(c.get(), len) + 8);
-    const size_t n = libdeflate_deflate_compress(c.get(), data.data() + from, len, p.data(), p.size());
-    if (n == 0) return;
-    p.resize(n);
-    adlers[static_cast<size_t>(index)] = libdeflate_adler32(1, data.data() + from, len);
+    // Room for the empty stored block after the first part.
+    const size_t capacity = libdeflate_deflate_compress_bound(c.get(), len) + 5;
+    auto p = std::make_unique<TBytes>(capacity);
+    p->Size = libdeflate_deflate_compress(c.get(), data + from, len, p->Data.get(), capacity);
+    if (p->Size == 0) return;
+    adlers[static_cast<size_t>(index)] = libdeflate_adler32(1, data + from, len);
     if (index == 0) {
       uint64_t bit = 0;
       int unused = 0;
-      if (!FindFinalBlock(p.data(), p.size(), bit, unused)) return;
-      p[bit / 8] = static_cast<uint8_t>(p[bit / 8] & ~(1u << (bit % 8)));
-      if (unused < 3) p.push_back(0);
-      p.insert(p.end(), {0x00, 0x00, 0xFF, 0xFF});
+      if (!FindFinalBlock(p->Data.get(), p->Size, bit, unused)) return;
+      uint8_t* d = p->Data.get();
+      d[bit / 8] = static_cast<uint8_t>(d[bit / 8] & ~(1u << (bit % 8)));
+      if (unused < 3) d[p->Size++] = 0;
+      for (const uint8_t b : {0x00, 0x00, 0xFF, 0xFF}) d[p->Size++] = b;
     }
+    parts[static_cast<size_t>(index)] = std::move(p);
     done[static_cast<size_t>(index)] = true;
   };
   const int64_t cost = static_cast<int64_t>(size) * kDeflateCostPerByte;
@@ -273,23 +219,28 @@ bool DeflateZlib(const std::vector<uint8_t>& data, size_t splitAt, int level, st
       for (int32_t index = first; index < last; ++index) part(index);
     });
   }
-  out.clear();
   // One stream on this thread when the parts could not be made (helper busy, one core).
   if (!split || !done[0] || !done[1]) {
     TCompressor c(libdeflate_alloc_compressor(level));
     if (!c) return false;
-    out.resize(libdeflate_zlib_compress_bound(c.get(), size));
-    const size_t n = libdeflate_zlib_compress(c.get(), data.data(), size, out.data(), out.size());
-    out.resize(n);
-    return n != 0;
+    const size_t capacity = libdeflate_zlib_compress_bound(c.get(), size);
+    out = std::make_unique<TBytes>(capacity);
+    out->Size = libdeflate_zlib_compress(c.get(), data, size, out->Data.get(), capacity);
+    return out->Size != 0;
   }
   const uint32_t adler = static_cast<uint32_t>(
       adler32_combine(adlers[0], adlers[1], static_cast<z_off_t>(size - splitAt)));
-  out.reserve(parts[0].size() + parts[1].size() + 6);
-  out.insert(out.end(), {0x78, 0xDA});  // deflate, 32 KiB window, best compression
-  out.insert(out.end(), parts[0].begin(), parts[0].end());
-  out.insert(out.end(), parts[1].begin(), parts[1].end());
-  for (int i = 3; i >= 0; --i) out.push_back(static_cast<uint8_t>(adler >> (8 * i)));
+  out = std::make_unique<TBytes>(parts[0]->Size + parts[1]->Size + 6);
+  uint8_t* d = out->Data.get();
+  d[0] = 0x78;  // deflate, 32 KiB window
+  d[1] = 0xDA;  // best compression, header check
+  size_t at = 2;
+  for (const auto& p : parts) {
+    std::memcpy(d + at, p->Data.get(), p->Size);
+    at += p->Size;
+  }
+  for (int i = 3; i >= 0; --i) d[at++] = static_cast<uint8_t>(adler >> (8 * i));
+  out->Size = at;
   return true;
 }
 
@@ -312,32 +263,38 @@ bool EncodePng(const TDIB& image, TPngAlpha alpha, int level, std::string& out) 
     // Unfiltered screen pictures reach the filtered size one level lower: deflate finds
     // their long repetitions early.
     if (strategy == TFilterStrategy::NoFilter && level > 1) --level;
-    std::vector<uint8_t> filtered(lineBytes * static_cast<size_t>(h));
+    TBytes filtered(lineBytes * static_cast<size_t>(h));
+    filtered.Size = lineBytes * static_cast<size_t>(h);
     ForRowBands(h, int64_t{h} * w * 4, [&](int32_t first, int32_t last) {
-      FilterRows(image, alpha, bpp, strategy, first, last, filtered.data() + lineBytes * static_cast<size_t>(first));
+      FilterRows(image, alpha, bpp, strategy, first, last, filtered.Data.get() + lineBytes * static_cast<size_t>(first));
     });
     // The first part ends a little early: it is read once more to find its last block.
-    std::vector<uint8_t> zdata;
-    const size_t splitAt = !quick && filtered.size() > (1u << 20) ? lineBytes * static_cast<size_t>(h * 2 / 5) : 0;
-    if (!DeflateZlib(filtered, splitAt, level, zdata)) return false;
-    const size_t zsize = zdata.size();
+    std::unique_ptr<TBytes> zdata;
+    const size_t splitAt = !quick && filtered.Size > (1u << 20) ? lineBytes * static_cast<size_t>(h * 2 / 5) : 0;
+    if (!DeflateZlib(filtered.Data.get(), filtered.Size, splitAt, level, zdata)) return false;
+    const size_t zsize = zdata->Size;
 
-    std::string file;
-    file.reserve(zsize + 64 + (zsize / kIdatChunk + 1) * 12);
-    static constexpr char kSignature[8] = {'\x89', 'P', 'N', 'G', '\r', '\n', '\x1a', '\n'};
-    file.append(kSignature, 8);
-    uint8_t ihdr[13] = {};
-    for (int i = 0; i < 4; ++i) {
-      ihdr[i] = static_cast<uint8_t>(static_cast<uint32_t>(w) >> (24 - 8 * i));
-      ihdr[4 + i] = static_cast<uint8_t>(static_cast<uint32_t>(h) >> (24 - 8 * i));
+    // Written straight into Out, which is put back as it was should memory run out.
+    const size_t outSize = out.size();
+    try {
+      out.reserve(outSize + zsize + 64 + (zsize / kIdatChunk + 1) * 12);
+      static constexpr char kSignature[8] = {'\x89', 'P', 'N', 'G', '\r', '\n', '\x1a', '\n'};
+      out.append(kSignature, 8);
+      uint8_t ihdr[13] = {};
+      for (int i = 0; i < 4; ++i) {
+        ihdr[i] = static_cast<uint8_t>(static_cast<uint32_t>(w) >> (24 - 8 * i));
+        ihdr[4 + i] = static_cast<uint8_t>(static_cast<uint32_t>(h) >> (24 - 8 * i));
+      }
+      ihdr[8] = 8;                 // bits per sample
+      ihdr[9] = bpp == 4 ? 6 : 2;  // RGBA or RGB
+      PutChunk(out, "IHDR", ihdr, sizeof ihdr);
+      for (size_t at = 0; at < zsize; at += kIdatChunk)
+        PutChunk(out, "IDAT", zdata->Data.get() + at, std::min(kIdatChunk, zsize - at));
+      PutChunk(out, "IEND", nullptr, 0);
+    } catch (const std::bad_alloc&) {
+      out.resize(outSize);
+      throw;
     }
-    ihdr[8] = 8;                 // bits per sample
-    ihdr[9] = bpp == 4 ? 6 : 2;  // RGBA or RGB
-    PutChunk(file, "IHDR", ihdr, sizeof ihdr);
-    for (size_t at = 0; at < zsize; at += kIdatChunk)
-      PutChunk(file, "IDAT", zdata.data() + at, std::min(kIdatChunk, zsize - at));
-    PutChunk(file, "IEND", nullptr, 0);
-    out.append(file);
     return true;
   } catch (const std::bad_alloc&) {
     return false;

@@ -1,11 +1,13 @@
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cmath>
 #include <cstring>
 
 #include "gfx/files/PackedDIB.h"
 #include "gfx/files/Streams.h"
 #include "gfx/kernels/RowBands.h"
+#include "gfx/kernels/SimdPath.h"
 #include "gfx/ops/PixelOps.h"
 #include "output/CaptureFile.h"
 #include "output/ClipboardPicture.h"
@@ -27,27 +29,75 @@ struct PngCase {
 };
 
 TEST(PngEncoder, FilesReadBackToTheSamePixels) {
-  // Sizes cover one-pixel pictures, rows shorter than a pixel's filter reach, the strategy
-  // trial (64 rows and more) and the deflate split (more than a megabyte of rows).
+  // Sizes cover one-pixel pictures, rows shorter than a pixel's filter reach, single rows,
+  // widths that leave a few bytes after the last vector register, the strategy trial (64
+  // rows and more) and the deflate split (more than a megabyte of rows). Every vector
+  // path filters the same rows.
   const PngCase cases[] = {
       {"one pixel", 1, 1, 24, false, kPngFileLevel},
       {"one column", 1, 90, 32, true, kPngFileLevel},
+      {"one row", 1001, 1, 24, true, kPngFileLevel},
+      {"two by two", 2, 2, 32, true, kPngFileLevel},
+      {"odd width", 37, 70, 24, true, kPngFileLevel},
+      {"odd width, 32-bit", 43, 70, 32, true, kPngFileLevel},
       {"screen", 301, 130, 24, false, kPngFileLevel},
       {"photo", 301, 130, 32, true, kPngFileLevel},
       {"quick", 200, 70, 24, true, kPngQuickLevel},
       {"large screen", 1100, 420, 24, false, kPngFileLevel},
       {"large photo", 1100, 420, 32, true, kPngFileLevel},
   };
-  for (const PngCase& k : cases) {
-    TDIB b(k.w, k.h, k.bits);
-    FillPicture(b, k.noise);
+  for (TSimdPath path : kAllSimdPaths) {
+    if (!SimdPathAvailable(path)) continue;
+    const TSimdPath saved = ActiveSimdPath();
+    ForceSimdPath(path);
+    for (const PngCase& k : cases) {
+      SCOPED_TRACE(testing::Message() << k.name << ", path " << SimdPathName(path));
+      TDIB b(k.w, k.h, k.bits);
+      FillPicture(b, k.noise);
+      std::string file;
+      ASSERT_TRUE(EncodePng(b, TPngAlpha::None, k.level, file));
+      const TDecoded d = ReadPng(file);
+      ASSERT_TRUE(d.ok);
+      EXPECT_EQ(d.channels, 3);
+      int bad = -1;
+      EXPECT_TRUE(SameColours(d, b, &bad)) << "first difference at pixel " << bad;
+    }
+    ForceSimdPath(saved);
+  }
+}
+
+TEST(PngEncoder, TransparentPicturesReadBackUnpremultiplied) {
+  // Large enough for the trial and the split, with every alpha value, through the
+  // filtered path (noise) and the unfiltered one (flat panels).
+  for (const bool noise : {true, false}) {
+    TDIB b(1031, 300, 32);
+    FillPicture(b, noise, 3);
+    for (int32_t y = 0; y < b.Height(); ++y) {
+      uint8_t* p = b.ScanLine(y);
+      for (int32_t x = 0; x < b.Width(); ++x, p += 4) {
+        const uint32_t a = static_cast<uint32_t>(x + y) % 256;
+        for (int c = 0; c < 3; ++c) p[c] = static_cast<uint8_t>(p[c] * a / 255);
+        p[3] = static_cast<uint8_t>(a);
+      }
+    }
     std::string file;
-    ASSERT_TRUE(EncodePng(b, TPngAlpha::None, k.level, file)) << k.name;
+    ASSERT_TRUE(EncodePng(b, TPngAlpha::Unpremultiplied, kPngFileLevel, file));
     const TDecoded d = ReadPng(file);
-    ASSERT_TRUE(d.ok) << k.name;
-    EXPECT_EQ(d.channels, 3) << k.name;
+    ASSERT_TRUE(d.ok);
+    ASSERT_EQ(d.channels, 4);
     int bad = -1;
-    EXPECT_TRUE(SameColours(d, b, &bad)) << k.name << " first difference at pixel " << bad;
+    for (int32_t y = 0; y < b.Height() && bad < 0; ++y) {
+      const uint8_t* s = b.ScanLine(y);
+      for (int32_t x = 0; x < b.Width() && bad < 0; ++x, s += 4) {
+        const uint32_t a = s[3];
+        uint8_t want[4] = {s[2], s[1], s[0], s[3]};
+        if (a != 0)
+          for (int c = 0; c < 3; ++c) want[c] = static_cast<uint8_t>(std::min(255u, want[c] * 255u / a));
+        const uint8_t* p = d.pixels.data() + (static_cast<size_t>(y) * d.width + x) * 4;
+        if (std::memcmp(p, want, 4) != 0) bad = y * b.Width() + x;
+      }
+    }
+    EXPECT_EQ(bad, -1) << (noise ? "noise" : "flat") << ": first difference at pixel " << bad;
   }
 }
 
