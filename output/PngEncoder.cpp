@@ -109,34 +109,38 @@ void FilterRows(const TDIB& image, TPngAlpha alpha, int bpp, TFilterStrategy str
 constexpr int kTrialLevel = 6;
 
 // Picks the strategy by compressing a few bands of 32 rows, spread evenly over the
-// picture, both ways, the two side by side where the row scheduler's helper is free.
-// Unfiltered pictures gain from repetitions a few rows apart, so a band shorter than this
-// undervalues them. Small pictures are filtered row by row without a trial.
+// picture, both ways. Unfiltered pictures gain from repetitions a few rows apart, so a
+// band shorter than this undervalues them. Where the row scheduler's helper is free the
+// two threads share the work, each taking one way for half of the bands and the other way
+// for the rest, so that both have about as much to do. Small pictures are filtered row by
+// row without a trial.
 TFilterStrategy ChooseStrategy(const TDIB& image, TPngAlpha alpha, int bpp, int level) {
   constexpr int32_t kBand = 32, kMaxBands = 6;
   const int32_t h = image.Height();
   if (h < kBand * 2) return TFilterStrategy::PerRow;
   const int32_t count = std::min(kMaxBands, h / (kBand * 2));
   const size_t lineBytes = static_cast<size_t>(image.Width()) * bpp + 1;
-  std::array<size_t, 2> sizes{};
-  auto trial = [&](int32_t index) {
-    const auto strategy = index == 0 ? TFilterStrategy::NoFilter : TFilterStrategy::PerRow;
+  // Compressed sizes by half of the work and strategy (0: unfiltered, 1: row by row).
+  std::array<std::array<size_t, 2>, 2> sizes{};
+  auto trials = [&](int32_t first, int32_t last) {
     TCompressor c(libdeflate_alloc_compressor(std::min(level, kTrialLevel)));
     if (!c) throw std::bad_alloc();
     std::vector<uint8_t> band(lineBytes * kBand);
     std::vector<uint8_t> packed(libdeflate_deflate_compress_bound(c.get(), band.size()));
-    for (int32_t k = 0; k < count; ++k) {
+    for (int32_t task = first; task < last; ++task) {
+      const int32_t k = task % count, half = task < count ? 0 : 1;
+      const int way = (k + half) % 2;
       const int32_t top = static_cast<int32_t>(int64_t{h - kBand} * (2 * k + 1) / (2 * count));
-      FilterRows(image, alpha, bpp, strategy, top, top + kBand, band.data());
-      sizes[static_cast<size_t>(index)] +=
+      FilterRows(image, alpha, bpp, way == 0 ? TFilterStrategy::NoFilter : TFilterStrategy::PerRow, top, top + kBand,
+                 band.data());
+      sizes[static_cast<size_t>(half)][static_cast<size_t>(way)] +=
           libdeflate_deflate_compress(c.get(), band.data(), band.size(), packed.data(), packed.size());
     }
   };
   const int64_t cost = static_cast<int64_t>(count * kBand * lineBytes) * kDeflateCostPerByte;
-  ForRowHalves(2, cost, [&](int32_t first, int32_t last, int32_t) {
-    for (int32_t index = first; index < last; ++index) trial(index);
-  });
-  return sizes[0] <= sizes[1] ? TFilterStrategy::NoFilter : TFilterStrategy::PerRow;
+  ForRowHalves(2 * count, cost, [&](int32_t first, int32_t last, int32_t) { trials(first, last); });
+  const size_t unfiltered = sizes[0][0] + sizes[1][0], filtered = sizes[0][1] + sizes[1][1];
+  return unfiltered <= filtered ? TFilterStrategy::NoFilter : TFilterStrategy::PerRow;
 }
 
 // Where a raw deflate stream's last block starts, and how many bits of its last byte are
@@ -190,6 +194,7 @@ bool DeflateZlib(const uint8_t* data, size_t size, size_t splitAt, int level, st
   std::array<uint32_t, 2> adlers{};
   std::array<bool, 2> done{};
   const size_t bounds[3] = {0, splitAt, size};
+  bool oneThread = false;
   auto part = [&](int32_t index) {
     const size_t from = bounds[index], len = bounds[index + 1] - from;
     TCompressor c(libdeflate_alloc_compressor(level));
@@ -216,11 +221,16 @@ bool DeflateZlib(const uint8_t* data, size_t size, size_t splitAt, int level, st
   const bool split = splitAt > 0 && splitAt < size && RowSharingWanted(cost);
   if (split) {
     ForRowHalves(2, cost, [&](int32_t first, int32_t last, int32_t) {
-      for (int32_t index = first; index < last; ++index) part(index);
+      // Both parts on this thread (the helper busy): one stream spares finding the seam.
+      if (last - first == 2) {
+        oneThread = true;
+        return;
+      }
+      part(first);
     });
   }
-  // One stream on this thread when the parts could not be made (helper busy, one core).
-  if (!split || !done[0] || !done[1]) {
+  // One stream on this thread when the parts could not be made.
+  if (!split || oneThread || !done[0] || !done[1]) {
     TCompressor c(libdeflate_alloc_compressor(level));
     if (!c) return false;
     const size_t capacity = libdeflate_zlib_compress_bound(c.get(), size);
@@ -268,9 +278,11 @@ bool EncodePng(const TDIB& image, TPngAlpha alpha, int level, std::string& out) 
     ForRowBands(h, int64_t{h} * w * 4, [&](int32_t first, int32_t last) {
       FilterRows(image, alpha, bpp, strategy, first, last, filtered.Data.get() + lineBytes * static_cast<size_t>(first));
     });
-    // The first part ends a little early: it is read once more to find its last block.
+    // The first part ends early: it is read once more to find its last block, which takes
+    // about 0.4 times as long as deflating it, so 21 of 50 rows even the two threads out.
     std::unique_ptr<TBytes> zdata;
-    const size_t splitAt = !quick && filtered.Size > (1u << 20) ? lineBytes * static_cast<size_t>(h * 2 / 5) : 0;
+    const size_t splitAt =
+        !quick && filtered.Size > (1u << 20) ? lineBytes * static_cast<size_t>(int64_t{h} * 21 / 50) : 0;
     if (!DeflateZlib(filtered.Data.get(), filtered.Size, splitAt, level, zdata)) return false;
     const size_t zsize = zdata->Size;
 
