@@ -11,6 +11,7 @@
 #include <new>
 #include <vector>
 
+#include "gfx/PixelMemory.h"
 #include "gfx/kernels/RowBands.h"
 #include "output/PngFilterKernels.h"
 
@@ -67,6 +68,24 @@ struct TCompressorDeleter {
 };
 using TCompressor = std::unique_ptr<libdeflate_compressor, TCompressorDeleter>;
 
+// Bytes in a buffer that is not cleared first: large buffers are only written, and
+// clearing them would cost as much as filling them. Large ones are mapped on their own
+// (gfx/PixelMemory.h), so they take few page faults and go back to the system at once.
+class TBytes {
+ public:
+  explicit TBytes(size_t capacity) : data_(AllocatePixelMemory(capacity)), capacity_(capacity) {}
+  ~TBytes() { FreePixelMemory(data_, capacity_); }
+  TBytes(const TBytes&) = delete;
+  TBytes& operator=(const TBytes&) = delete;
+  uint8_t* Data() const { return data_; }
+  size_t Capacity() const { return capacity_; }
+  size_t Size = 0;
+
+ private:
+  uint8_t* data_;
+  size_t capacity_;
+};
+
 // How rows are filtered. Screen pictures (flat areas, repeated glyphs) compress best
 // unfiltered, because deflate finds their repetitions in the raw bytes; photographs need
 // the filter that best predicts each row.
@@ -110,37 +129,53 @@ constexpr int kTrialLevel = 6;
 
 // Picks the strategy by compressing a few bands of 32 rows, spread evenly over the
 // picture, both ways. Unfiltered pictures gain from repetitions a few rows apart, so a
-// band shorter than this undervalues them. Where the row scheduler's helper is free the
-// two threads share the work, each taking one way for half of the bands and the other way
-// for the rest, so that both have about as much to do. Small pictures are filtered row by
-// row without a trial.
+// band shorter than this undervalues them. The top and bottom bands go first; when they
+// leave one way more than a seventh ahead, that way is taken, and otherwise the bands in
+// between decide with them. Where the row scheduler's helper is free the two threads
+// share each stage, each taking one way for half of the bands and the other way for the
+// rest, so that both have about as much to do. Small pictures are filtered row by row
+// without a trial.
 TFilterStrategy ChooseStrategy(const TDIB& image, TPngAlpha alpha, int bpp, int level) {
   constexpr int32_t kBand = 32, kMaxBands = 6;
   const int32_t h = image.Height();
   if (h < kBand * 2) return TFilterStrategy::PerRow;
   const int32_t count = std::min(kMaxBands, h / (kBand * 2));
   const size_t lineBytes = static_cast<size_t>(image.Width()) * bpp + 1;
+  // Band tops in the order they are tried: the outer two, then the ones between.
+  std::vector<int32_t> tops;
+  for (const int32_t k : {0, count - 1}) tops.push_back(static_cast<int32_t>(int64_t{h - kBand} * (2 * k + 1) / (2 * count)));
+  for (int32_t k = 1; k + 1 < count; ++k)
+    tops.push_back(static_cast<int32_t>(int64_t{h - kBand} * (2 * k + 1) / (2 * count)));
+  if (count == 1) tops.resize(1);
   // Compressed sizes by half of the work and strategy (0: unfiltered, 1: row by row).
   std::array<std::array<size_t, 2>, 2> sizes{};
-  auto trials = [&](int32_t first, int32_t last) {
-    TCompressor c(libdeflate_alloc_compressor(std::min(level, kTrialLevel)));
-    if (!c) throw std::bad_alloc();
-    std::vector<uint8_t> band(lineBytes * kBand);
-    std::vector<uint8_t> packed(libdeflate_deflate_compress_bound(c.get(), band.size()));
-    for (int32_t task = first; task < last; ++task) {
-      const int32_t k = task % count, half = task < count ? 0 : 1;
-      const int way = (k + half) % 2;
-      const int32_t top = static_cast<int32_t>(int64_t{h - kBand} * (2 * k + 1) / (2 * count));
-      FilterRows(image, alpha, bpp, way == 0 ? TFilterStrategy::NoFilter : TFilterStrategy::PerRow, top, top + kBand,
-                 band.data());
-      sizes[static_cast<size_t>(half)][static_cast<size_t>(way)] +=
-          libdeflate_deflate_compress(c.get(), band.data(), band.size(), packed.data(), packed.size());
-    }
+  auto stage = [&](int32_t from, int32_t to) {
+    const int32_t bands = to - from;
+    auto trials = [&](int32_t first, int32_t last) {
+      TCompressor c(libdeflate_alloc_compressor(std::min(level, kTrialLevel)));
+      if (!c) throw std::bad_alloc();
+      TBytes band(lineBytes * kBand);
+      TBytes packed(libdeflate_deflate_compress_bound(c.get(), band.Capacity()));
+      for (int32_t task = first; task < last; ++task) {
+        const int32_t k = task % bands, half = task < bands ? 0 : 1;
+        const int way = (k + half) % 2;
+        const int32_t top = tops[static_cast<size_t>(from + k)];
+        FilterRows(image, alpha, bpp, way == 0 ? TFilterStrategy::NoFilter : TFilterStrategy::PerRow, top,
+                   top + kBand, band.Data());
+        sizes[static_cast<size_t>(half)][static_cast<size_t>(way)] +=
+            libdeflate_deflate_compress(c.get(), band.Data(), band.Capacity(), packed.Data(), packed.Capacity());
+      }
+    };
+    const int64_t cost = static_cast<int64_t>(bands * kBand * lineBytes) * kDeflateCostPerByte;
+    ForRowHalves(2 * bands, cost, [&](int32_t first, int32_t last, int32_t) { trials(first, last); });
   };
-  const int64_t cost = static_cast<int64_t>(count * kBand * lineBytes) * kDeflateCostPerByte;
-  ForRowHalves(2 * count, cost, [&](int32_t first, int32_t last, int32_t) { trials(first, last); });
-  const size_t unfiltered = sizes[0][0] + sizes[1][0], filtered = sizes[0][1] + sizes[1][1];
-  return unfiltered <= filtered ? TFilterStrategy::NoFilter : TFilterStrategy::PerRow;
+  const int32_t outer = std::min<int32_t>(2, static_cast<int32_t>(tops.size()));
+  stage(0, outer);
+  auto unfiltered = [&] { return sizes[0][0] + sizes[1][0]; };
+  auto filtered = [&] { return sizes[0][1] + sizes[1][1]; };
+  const size_t small = std::min(unfiltered(), filtered()), large = std::max(unfiltered(), filtered());
+  if (large * 7 <= small * 8 && outer < static_cast<int32_t>(tops.size())) stage(outer, static_cast<int32_t>(tops.size()));
+  return unfiltered() <= filtered() ? TFilterStrategy::NoFilter : TFilterStrategy::PerRow;
 }
 
 // Where a raw deflate stream's last block starts, and how many bits of its last byte are
@@ -178,14 +213,6 @@ bool FindFinalBlock(const uint8_t* data, size_t size, uint64_t& finalHeaderBit, 
   return ok;
 }
 
-// Bytes of a known length in a buffer that is not cleared first: large buffers are only
-// written, and clearing them would cost as much as filling them.
-struct TBytes {
-  std::unique_ptr<uint8_t[]> Data;
-  size_t Size = 0;
-  explicit TBytes(size_t capacity) : Data(std::make_unique_for_overwrite<uint8_t[]>(capacity)) {}
-};
-
 // Deflates Data[0, size) as one zlib stream into Out. On two cores the data is deflated in
 // two parts at once; the first part's last block is then marked as not the last, an empty
 // stored block brings it to a byte boundary, and the second part follows.
@@ -202,14 +229,14 @@ bool DeflateZlib(const uint8_t* data, size_t size, size_t splitAt, int level, st
     // Room for the empty stored block after the first part.
     const size_t capacity = libdeflate_deflate_compress_bound(c.get(), len) + 5;
     auto p = std::make_unique<TBytes>(capacity);
-    p->Size = libdeflate_deflate_compress(c.get(), data + from, len, p->Data.get(), capacity);
+    p->Size = libdeflate_deflate_compress(c.get(), data + from, len, p->Data(), capacity);
     if (p->Size == 0) return;
     adlers[static_cast<size_t>(index)] = libdeflate_adler32(1, data + from, len);
     if (index == 0) {
       uint64_t bit = 0;
       int unused = 0;
-      if (!FindFinalBlock(p->Data.get(), p->Size, bit, unused)) return;
-      uint8_t* d = p->Data.get();
+      if (!FindFinalBlock(p->Data(), p->Size, bit, unused)) return;
+      uint8_t* d = p->Data();
       d[bit / 8] = static_cast<uint8_t>(d[bit / 8] & ~(1u << (bit % 8)));
       if (unused < 3) d[p->Size++] = 0;
       for (const uint8_t b : {0x00, 0x00, 0xFF, 0xFF}) d[p->Size++] = b;
@@ -235,18 +262,18 @@ bool DeflateZlib(const uint8_t* data, size_t size, size_t splitAt, int level, st
     if (!c) return false;
     const size_t capacity = libdeflate_zlib_compress_bound(c.get(), size);
     out = std::make_unique<TBytes>(capacity);
-    out->Size = libdeflate_zlib_compress(c.get(), data, size, out->Data.get(), capacity);
+    out->Size = libdeflate_zlib_compress(c.get(), data, size, out->Data(), capacity);
     return out->Size != 0;
   }
   const uint32_t adler = static_cast<uint32_t>(
       adler32_combine(adlers[0], adlers[1], static_cast<z_off_t>(size - splitAt)));
   out = std::make_unique<TBytes>(parts[0]->Size + parts[1]->Size + 6);
-  uint8_t* d = out->Data.get();
+  uint8_t* d = out->Data();
   d[0] = 0x78;  // deflate, 32 KiB window
   d[1] = 0xDA;  // best compression, header check
   size_t at = 2;
   for (const auto& p : parts) {
-    std::memcpy(d + at, p->Data.get(), p->Size);
+    std::memcpy(d + at, p->Data(), p->Size);
     at += p->Size;
   }
   for (int i = 3; i >= 0; --i) d[at++] = static_cast<uint8_t>(adler >> (8 * i));
@@ -274,16 +301,15 @@ bool EncodePng(const TDIB& image, TPngAlpha alpha, int level, std::string& out) 
     // their long repetitions early.
     if (strategy == TFilterStrategy::NoFilter && level > 1) --level;
     TBytes filtered(lineBytes * static_cast<size_t>(h));
-    filtered.Size = lineBytes * static_cast<size_t>(h);
     ForRowBands(h, int64_t{h} * w * 4, [&](int32_t first, int32_t last) {
-      FilterRows(image, alpha, bpp, strategy, first, last, filtered.Data.get() + lineBytes * static_cast<size_t>(first));
+      FilterRows(image, alpha, bpp, strategy, first, last, filtered.Data() + lineBytes * static_cast<size_t>(first));
     });
     // The first part ends early: it is read once more to find its last block, which takes
     // about 0.4 times as long as deflating it, so 21 of 50 rows even the two threads out.
     std::unique_ptr<TBytes> zdata;
     const size_t splitAt =
-        !quick && filtered.Size > (1u << 20) ? lineBytes * static_cast<size_t>(int64_t{h} * 21 / 50) : 0;
-    if (!DeflateZlib(filtered.Data.get(), filtered.Size, splitAt, level, zdata)) return false;
+        !quick && filtered.Capacity() > (1u << 20) ? lineBytes * static_cast<size_t>(int64_t{h} * 21 / 50) : 0;
+    if (!DeflateZlib(filtered.Data(), filtered.Capacity(), splitAt, level, zdata)) return false;
     const size_t zsize = zdata->Size;
 
     // Written straight into Out, which is put back as it was should memory run out.
@@ -301,7 +327,7 @@ bool EncodePng(const TDIB& image, TPngAlpha alpha, int level, std::string& out) 
       ihdr[9] = bpp == 4 ? 6 : 2;  // RGBA or RGB
       PutChunk(out, "IHDR", ihdr, sizeof ihdr);
       for (size_t at = 0; at < zsize; at += kIdatChunk)
-        PutChunk(out, "IDAT", zdata->Data.get() + at, std::min(kIdatChunk, zsize - at));
+        PutChunk(out, "IDAT", zdata->Data() + at, std::min(kIdatChunk, zsize - at));
       PutChunk(out, "IEND", nullptr, 0);
     } catch (const std::bad_alloc&) {
       out.resize(outSize);
