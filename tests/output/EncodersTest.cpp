@@ -1,8 +1,11 @@
 #include <gtest/gtest.h>
+#include <zlib.h>
 
 #include <algorithm>
 #include <cmath>
 #include <cstring>
+#include <random>
+#include <vector>
 
 #include "gfx/files/PackedDIB.h"
 #include "gfx/files/Streams.h"
@@ -63,6 +66,52 @@ TEST(PngEncoder, FilesReadBackToTheSamePixels) {
       EXPECT_TRUE(SameColours(d, b, &bad)) << "first difference at pixel " << bad;
     }
     ForceSimdPath(saved);
+  }
+}
+
+// The filter type of every row of a PNG file of 8-bit samples.
+std::vector<uint8_t> RowFilters(const std::string& file, int32_t w, int32_t h, int channels) {
+  std::string idat;
+  for (size_t at = 8; at + 12 <= file.size();) {
+    const auto* p = reinterpret_cast<const uint8_t*>(file.data() + at);
+    const size_t length = size_t{p[0]} << 24 | size_t{p[1]} << 16 | size_t{p[2]} << 8 | p[3];
+    if (file.compare(at + 4, 4, "IDAT") == 0) idat.append(file, at + 8, length);
+    at += length + 12;
+  }
+  const size_t line = static_cast<size_t>(w) * channels + 1;
+  std::vector<uint8_t> raw(line * static_cast<size_t>(h));
+  uLongf size = static_cast<uLongf>(raw.size());
+  if (uncompress(raw.data(), &size, reinterpret_cast<const Bytef*>(idat.data()), static_cast<uLong>(idat.size())) != Z_OK ||
+      size != raw.size())
+    return {};
+  std::vector<uint8_t> filters;
+  for (int32_t y = 0; y < h; ++y) filters.push_back(raw[line * static_cast<size_t>(y)]);
+  return filters;
+}
+
+TEST(PngEncoder, TwoColourPicturesStayUnfilteredAndPhotographsAreFilteredRowByRow) {
+  // Pixels of two colours at random (a dithered screen) compress best as they are: a
+  // filter turns two byte values into several. Noisy gradients need the row filters. The
+  // trial tells them apart on pictures of 64 rows and more.
+  for (const bool photo : {false, true}) {
+    TDIB b(900, 400, 24);
+    if (photo) {
+      FillPicture(b, true, 11);
+    } else {
+      std::mt19937 rng(11);
+      for (int32_t y = 0; y < b.Height(); ++y)
+        for (int32_t x = 0; x < b.Width(); ++x) b.SetPixel(x, y, (rng() & 1) ? 0xFF1E1E28u : 0xFFF0ECE6u);
+    }
+    std::string file;
+    ASSERT_TRUE(EncodePng(b, TPngAlpha::None, kPngFileLevel, file));
+    const std::vector<uint8_t> filters = RowFilters(file, b.Width(), b.Height(), 3);
+    ASSERT_EQ(filters.size(), 400u);
+    const auto unfiltered = std::count(filters.begin(), filters.end(), uint8_t{0});
+    if (photo) {
+      EXPECT_LT(unfiltered, 400) << "photograph-like picture left unfiltered";
+    } else {
+      EXPECT_EQ(unfiltered, 400) << "two-colour picture filtered";
+    }
   }
 }
 
