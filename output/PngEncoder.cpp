@@ -131,10 +131,10 @@ constexpr int kTrialLevel = 6;
 // picture, both ways. Unfiltered pictures gain from repetitions a few rows apart, so a
 // band shorter than this undervalues them. The top and bottom bands go first; when they
 // leave one way more than a seventh ahead, that way is taken, and otherwise the bands in
-// between decide with them. Where the row scheduler's helper is free the two threads
-// share each stage, each taking one way for half of the bands and the other way for the
-// rest, so that both have about as much to do. Small pictures are filtered row by row
-// without a trial.
+// between decide with them. The trial runs on the calling thread: its pieces are too
+// short to be worth a helper that may come late, and a late one would keep the row
+// scheduler from sharing the long stages that follow. Small pictures are filtered row by
+// row without a trial.
 TFilterStrategy ChooseStrategy(const TDIB& image, TPngAlpha alpha, int bpp, int level) {
   constexpr int32_t kBand = 32, kMaxBands = 6;
   const int32_t h = image.Height();
@@ -143,39 +143,30 @@ TFilterStrategy ChooseStrategy(const TDIB& image, TPngAlpha alpha, int bpp, int 
   const size_t lineBytes = static_cast<size_t>(image.Width()) * bpp + 1;
   // Band tops in the order they are tried: the outer two, then the ones between.
   std::vector<int32_t> tops;
-  for (const int32_t k : {0, count - 1}) tops.push_back(static_cast<int32_t>(int64_t{h - kBand} * (2 * k + 1) / (2 * count)));
-  for (int32_t k = 1; k + 1 < count; ++k)
-    tops.push_back(static_cast<int32_t>(int64_t{h - kBand} * (2 * k + 1) / (2 * count)));
-  if (count == 1) tops.resize(1);
-  // Compressed sizes by half of the work and strategy (0: unfiltered, 1: row by row).
-  std::array<std::array<size_t, 2>, 2> sizes{};
-  auto stage = [&](int32_t from, int32_t to) {
-    const int32_t bands = to - from;
-    auto trials = [&](int32_t first, int32_t last) {
-      TCompressor c(libdeflate_alloc_compressor(std::min(level, kTrialLevel)));
-      if (!c) throw std::bad_alloc();
-      TBytes band(lineBytes * kBand);
-      TBytes packed(libdeflate_deflate_compress_bound(c.get(), band.Capacity()));
-      for (int32_t task = first; task < last; ++task) {
-        const int32_t k = task % bands, half = task < bands ? 0 : 1;
-        const int way = (k + half) % 2;
-        const int32_t top = tops[static_cast<size_t>(from + k)];
-        FilterRows(image, alpha, bpp, way == 0 ? TFilterStrategy::NoFilter : TFilterStrategy::PerRow, top,
-                   top + kBand, band.Data());
-        sizes[static_cast<size_t>(half)][static_cast<size_t>(way)] +=
+  auto top = [&](int32_t k) { return static_cast<int32_t>(int64_t{h - kBand} * (2 * k + 1) / (2 * count)); };
+  tops.push_back(top(0));
+  if (count > 1) tops.push_back(top(count - 1));
+  for (int32_t k = 1; k + 1 < count; ++k) tops.push_back(top(k));
+  TCompressor c(libdeflate_alloc_compressor(std::min(level, kTrialLevel)));
+  if (!c) throw std::bad_alloc();
+  TBytes band(lineBytes * kBand);
+  TBytes packed(libdeflate_deflate_compress_bound(c.get(), band.Capacity()));
+  // Compressed sizes: unfiltered, row by row.
+  std::array<size_t, 2> sizes{};
+  auto stage = [&](size_t from, size_t to) {
+    for (size_t k = from; k < to; ++k) {
+      for (const TFilterStrategy strategy : {TFilterStrategy::NoFilter, TFilterStrategy::PerRow}) {
+        FilterRows(image, alpha, bpp, strategy, tops[k], tops[k] + kBand, band.Data());
+        sizes[strategy == TFilterStrategy::NoFilter ? 0 : 1] +=
             libdeflate_deflate_compress(c.get(), band.Data(), band.Capacity(), packed.Data(), packed.Capacity());
       }
-    };
-    const int64_t cost = static_cast<int64_t>(bands * kBand * lineBytes) * kDeflateCostPerByte;
-    ForRowHalves(2 * bands, cost, [&](int32_t first, int32_t last, int32_t) { trials(first, last); });
+    }
   };
-  const int32_t outer = std::min<int32_t>(2, static_cast<int32_t>(tops.size()));
+  const size_t outer = std::min<size_t>(2, tops.size());
   stage(0, outer);
-  auto unfiltered = [&] { return sizes[0][0] + sizes[1][0]; };
-  auto filtered = [&] { return sizes[0][1] + sizes[1][1]; };
-  const size_t small = std::min(unfiltered(), filtered()), large = std::max(unfiltered(), filtered());
-  if (large * 7 <= small * 8 && outer < static_cast<int32_t>(tops.size())) stage(outer, static_cast<int32_t>(tops.size()));
-  return unfiltered() <= filtered() ? TFilterStrategy::NoFilter : TFilterStrategy::PerRow;
+  const size_t small = std::min(sizes[0], sizes[1]), large = std::max(sizes[0], sizes[1]);
+  if (large * 7 <= small * 8) stage(outer, tops.size());
+  return sizes[0] <= sizes[1] ? TFilterStrategy::NoFilter : TFilterStrategy::PerRow;
 }
 
 // Where a raw deflate stream's last block starts, and how many bits of its last byte are
