@@ -151,16 +151,21 @@ TEST(PngEncoder, TransparentPicturesReadBackUnpremultiplied) {
 }
 
 TEST(PngEncoder, SplitDeflateOnTwoThreadsReadsBack) {
-  // The second half runs on the helper only when work is shared at all.
+  // The second part runs on the helper only when work is shared at all, and even on a
+  // loaded machine, where a late helper would otherwise pause the sharing. Both the
+  // filtered and the unfiltered way are split.
   const int64_t saved = RowBandThreshold();
   SetRowBandThreshold(1);
-  TDIB b(1500, 400, 24);
-  FillPicture(b, true, 99);
-  std::string file;
-  const bool encoded = EncodePng(b, TPngAlpha::None, kPngFileLevel, file);
+  SetRowSharingBackOff(false);
+  for (const bool noise : {true, false}) {
+    TDIB b(1500, 400, 24);
+    FillPicture(b, noise, 99);
+    std::string file;
+    ASSERT_TRUE(EncodePng(b, TPngAlpha::None, kPngFileLevel, file)) << noise;
+    EXPECT_TRUE(SameColours(ReadPng(file), b)) << noise;
+  }
+  SetRowSharingBackOff(true);
   SetRowBandThreshold(saved);
-  ASSERT_TRUE(encoded);
-  EXPECT_TRUE(SameColours(ReadPng(file), b));
 }
 
 struct AlphaCase {
