@@ -139,7 +139,7 @@ constexpr int kTrialLevel = 6;
 // scheduler from sharing the long stages that follow. Small pictures are filtered row by
 // row without a trial.
 TFilterStrategy ChooseStrategy(const TDIB& image, TPngAlpha alpha, int bpp, int level) {
-  constexpr int32_t kBand = 32, kMaxBands = 6;
+  constexpr int32_t kBand = 32, kMaxBands = 4;
   const int32_t h = image.Height();
   if (h < kBand * 2) return TFilterStrategy::PerRow;
   const int32_t count = std::min(kMaxBands, h / (kBand * 2));
