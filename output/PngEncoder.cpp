@@ -113,7 +113,7 @@ void FilterRows(const TDIB& image, TPngAlpha alpha, int bpp, TFilterStrategy str
   std::vector<uint8_t> scratch(padded * 2, 0);
   uint8_t* prev = scratch.data() + bpp;
   uint8_t* cur = prev + padded;
-  // The row above the first one is converted here, so that bands need not wait for each other.
+  // The row above the first one is converted here, so that parts need not wait for each other.
   if (first > 0) RawRow(image, first - 1, alpha, kernels, prev);
   const int32_t n = static_cast<int32_t>(rowBytes);
   for (int32_t y = first; y < last; ++y, dst += rowBytes + 1) {
@@ -136,8 +136,8 @@ constexpr int kTrialLevel = 6;
 // leave one way more than a seventh ahead, that way is taken, and otherwise the bands in
 // between decide with them. The trial runs on the calling thread: its pieces are too
 // short to be worth a helper that may come late, and a late one would keep the row
-// scheduler from sharing the long stages that follow. Small pictures are filtered row by
-// row without a trial.
+// scheduler from sharing the long filtering and deflating that follow. Small pictures
+// are filtered row by row without a trial.
 TFilterStrategy ChooseStrategy(const TDIB& image, TPngAlpha alpha, int bpp, int level) {
   constexpr int32_t kBand = 32, kMaxBands = 4;
   const int32_t h = image.Height();
