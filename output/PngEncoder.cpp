@@ -16,6 +16,7 @@
 
 #include "gfx/PixelMemory.h"
 #include "gfx/kernels/RowBands.h"
+#include "output/DeflateBlocks.h"
 #include "output/PngFilterKernels.h"
 
 namespace capyra {
@@ -172,41 +173,6 @@ TFilterStrategy ChooseStrategy(const TDIB& image, TPngAlpha alpha, int bpp, int 
   return sizes[0] <= sizes[1] ? TFilterStrategy::NoFilter : TFilterStrategy::PerRow;
 }
 
-// Where a raw deflate stream's last block starts, and how many bits of its last byte are
-// unused; false for a stream zlib cannot read to its end.
-bool FindFinalBlock(const uint8_t* data, size_t size, uint64_t& finalHeaderBit, int& unusedBits) {
-  z_stream z{};
-  if (inflateInit2(&z, -15) != Z_OK) return false;
-  std::vector<uint8_t> sink(1u << 16);
-  z.next_in = const_cast<uint8_t*>(data);
-  z.avail_in = static_cast<uInt>(size);
-  finalHeaderBit = 0;
-  bool finalBlockEnded = false, ok = false;
-  for (;;) {
-    z.next_out = sink.data();
-    z.avail_out = static_cast<uInt>(sink.size());
-    const int r = inflate(&z, Z_BLOCK);
-    if (r == Z_STREAM_END) {
-      ok = finalBlockEnded && z.avail_in == 0;
-      break;
-    }
-    if (r != Z_OK) break;
-    // At the end of a block (128): after the last one (64) the unused bits of its last
-    // byte count, which zlib drops when it then finishes the stream; after any other one
-    // the next block's header starts here.
-    if (z.data_type & 128) {
-      if (z.data_type & 64) {
-        unusedBits = z.data_type & 7;
-        finalBlockEnded = true;
-      } else {
-        finalHeaderBit = uint64_t{z.total_in} * 8 - (z.data_type & 7);
-      }
-    }
-  }
-  inflateEnd(&z);
-  return ok;
-}
-
 // Fills the rows of the filtered stream (fill(first, last) writes rows [first, last) of
 // Data, lineBytes each) and deflates them as one zlib stream into Out. Where the row
 // scheduler's helper is free, each thread fills and deflates a part of the rows, with no
@@ -236,7 +202,7 @@ bool FilterAndDeflate(uint8_t* data, int32_t rows, size_t lineBytes, int32_t spl
     if (index == 0) {
       uint64_t bit = 0;
       int unused = 0;
-      if (!FindFinalBlock(p->Data(), p->Size, bit, unused)) return;
+      if (!FindFinalDeflateBlock(p->Data(), p->Size, bit, unused)) return;
       uint8_t* d = p->Data();
       d[bit / 8] = static_cast<uint8_t>(d[bit / 8] & ~(1u << (bit % 8)));
       if (unused < 3) d[p->Size++] = 0;
@@ -311,10 +277,9 @@ bool EncodePng(const TDIB& image, TPngAlpha alpha, int level, std::string& out) 
     if (strategy == TFilterStrategy::NoFilter && level > 1) --level;
     TBytes filtered(lineBytes * static_cast<size_t>(h));
     // The first part ends a little before the middle: it is read once more to find its
-    // last block, which takes about 0.4 times as long as deflating it. With 23 of 50 rows
-    // it stays the longer part on the usual pictures (screens whose lower half holds the
-    // windows are deflated more slowly there) without leaving the helper idle for long.
-    const int32_t splitRow = !quick && filtered.Capacity() > (1u << 20) ? static_cast<int32_t>(int64_t{h} * 23 / 50) : 0;
+    // last block, which takes about a sixth as long as deflating it. With 24 of 50 rows it
+    // is about as long as the second part on both desktop pictures, or a little longer.
+    const int32_t splitRow = !quick && filtered.Capacity() > (1u << 20) ? static_cast<int32_t>(int64_t{h} * 24 / 50) : 0;
     std::unique_ptr<TBytes> zdata;
     const auto fill = [&](int32_t first, int32_t last) {
       FilterRows(image, alpha, bpp, strategy, first, last, filtered.Data() + lineBytes * static_cast<size_t>(first));
