@@ -276,10 +276,12 @@ bool EncodePng(const TDIB& image, TPngAlpha alpha, int level, std::string& out) 
     // their long repetitions early.
     if (strategy == TFilterStrategy::NoFilter && level > 1) --level;
     TBytes filtered(lineBytes * static_cast<size_t>(h));
-    // The first part ends a little before the middle: it is read once more to find its
-    // last block, which takes about a sixth as long as deflating it. With 24 of 50 rows it
-    // is about as long as the second part on both desktop pictures, or a little longer.
-    const int32_t splitRow = !quick && filtered.Capacity() > (1u << 20) ? static_cast<int32_t>(int64_t{h} * 24 / 50) : 0;
+    // The first part, on the calling thread, is read once more to find its last block
+    // (about a sixth of the time it takes to deflate). It takes three fifths of the rows,
+    // so that it stays the longer part even where the lower rows deflate more slowly (as
+    // on both desktop pictures, by up to half): a caller left waiting for its helper
+    // reads to the row scheduler as a busy machine and stops the sharing for a while.
+    const int32_t splitRow = !quick && filtered.Capacity() > (1u << 20) ? static_cast<int32_t>(int64_t{h} * 3 / 5) : 0;
     std::unique_ptr<TBytes> zdata;
     const auto fill = [&](int32_t first, int32_t last) {
       FilterRows(image, alpha, bpp, strategy, first, last, filtered.Data() + lineBytes * static_cast<size_t>(first));
