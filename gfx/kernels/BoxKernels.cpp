@@ -25,11 +25,11 @@ TMeanDivisor MakeMeanDivisor(int32_t divisor) {
   return m;
 }
 
-void ColumnUpdateScalar(uint16_t* col, const uint8_t* add, const uint8_t* sub, uint8_t* keep, int32_t n) {
-  for (int32_t i = 0; i < n; ++i) {
-    const uint8_t a = add[i], s = sub ? sub[i] : 0;
-    col[i] = static_cast<uint16_t>(col[i] + a - s);
-    if (keep) keep[i] = a;
+void ColumnUpdateScalar(uint16_t* col, const uint8_t* add, const uint8_t* sub, int32_t n) {
+  if (sub) {
+    for (int32_t i = 0; i < n; ++i) col[i] = static_cast<uint16_t>(col[i] + add[i] - sub[i]);
+  } else {
+    for (int32_t i = 0; i < n; ++i) col[i] = static_cast<uint16_t>(col[i] + add[i]);
   }
 }
 

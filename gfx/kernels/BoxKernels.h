@@ -21,10 +21,8 @@ struct TMeanDivisor {
 // Magic numbers for divisor d (window sums up to 255 * d must fit 16 bits).
 TMeanDivisor MakeMeanDivisor(int32_t divisor);
 
-// col[i] += add[i] - sub[i] for i < n (sub may be null: nothing subtracted), and
-// keep[i] := add[i] when keep is not null. Keep may be sub itself: each byte of sub is
-// read before the byte of keep at the same place is written.
-using TColumnUpdateFn = void (*)(uint16_t* col, const uint8_t* add, const uint8_t* sub, uint8_t* keep, int32_t n);
+// col[i] += add[i] - sub[i] for i < n (sub may be null: nothing subtracted).
+using TColumnUpdateFn = void (*)(uint16_t* col, const uint8_t* add, const uint8_t* sub, int32_t n);
 // out[i] = round(sum_{k < taps} col[i + k * step] / d) for i < n.
 using TWindowMeansFn = void (*)(const uint16_t* col, int32_t n, int32_t step, int32_t taps, const TMeanDivisor& d,
                                 uint8_t* out);
@@ -36,11 +34,11 @@ struct TBoxKernels {
 
 const TBoxKernels& BoxKernelsFor(TSimdPath path);
 
-void ColumnUpdateScalar(uint16_t* col, const uint8_t* add, const uint8_t* sub, uint8_t* keep, int32_t n);
+void ColumnUpdateScalar(uint16_t* col, const uint8_t* add, const uint8_t* sub, int32_t n);
 void WindowMeansScalar(const uint16_t* col, int32_t n, int32_t step, int32_t taps, const TMeanDivisor& d, uint8_t* out);
-void ColumnUpdateSse2(uint16_t* col, const uint8_t* add, const uint8_t* sub, uint8_t* keep, int32_t n);
+void ColumnUpdateSse2(uint16_t* col, const uint8_t* add, const uint8_t* sub, int32_t n);
 void WindowMeansSse2(const uint16_t* col, int32_t n, int32_t step, int32_t taps, const TMeanDivisor& d, uint8_t* out);
-void ColumnUpdateAvx2(uint16_t* col, const uint8_t* add, const uint8_t* sub, uint8_t* keep, int32_t n);
+void ColumnUpdateAvx2(uint16_t* col, const uint8_t* add, const uint8_t* sub, int32_t n);
 void WindowMeansAvx2(const uint16_t* col, int32_t n, int32_t step, int32_t taps, const TMeanDivisor& d, uint8_t* out);
 
 // Rounded mean of a window sum, halves to even (the reference for every path).

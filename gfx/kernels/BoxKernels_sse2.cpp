@@ -17,8 +17,8 @@ void WindowMeansTail(const uint16_t* col, int32_t n, int32_t step, int32_t taps,
 }
 }  // namespace
 
-void ColumnUpdateSse2(uint16_t* col, const uint8_t* add, const uint8_t* sub, uint8_t* keep, int32_t n) {
-  ColumnUpdateVec<TVecSse2>(col, add, sub, keep, n, ColumnUpdateScalar);
+void ColumnUpdateSse2(uint16_t* col, const uint8_t* add, const uint8_t* sub, int32_t n) {
+  ColumnUpdateVec<TVecSse2>(col, add, sub, n, ColumnUpdateScalar);
 }
 
 void WindowMeansSse2(const uint16_t* col, int32_t n, int32_t step, int32_t taps, const TMeanDivisor& d, uint8_t* out) {

@@ -4,7 +4,7 @@
 // `tail`, a narrower path.
 
 template <class V, class Tail>
-void ColumnUpdateVec(uint16_t* col, const uint8_t* add, const uint8_t* sub, uint8_t* keep, int32_t n, Tail tail) {
+void ColumnUpdateVec(uint16_t* col, const uint8_t* add, const uint8_t* sub, int32_t n, Tail tail) {
   constexpr int32_t kLanes = V::kBytes / 2;
   int32_t i = 0;
   for (; i + 2 * kLanes <= n; i += 2 * kLanes) {
@@ -16,10 +16,8 @@ void ColumnUpdateVec(uint16_t* col, const uint8_t* add, const uint8_t* sub, uint
     }
     V::Store(col + i, c0);
     V::Store(col + i + kLanes, c1);
-    // After sub's bytes at i were read: keep may be sub.
-    if (keep) V::Store(keep + i, V::Load(add + i));
   }
-  if (i < n) tail(col + i, add + i, sub ? sub + i : nullptr, keep ? keep + i : nullptr, n - i);
+  if (i < n) tail(col + i, add + i, sub ? sub + i : nullptr, n - i);
 }
 
 // The divisor's constants in registers, loaded once per row.

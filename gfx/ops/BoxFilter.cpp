@@ -27,10 +27,6 @@ struct TBoxRun {
   int32_t MaskW = 1, MaskH = 1;
   // Copies input row i (InW() pixels) into the buffer.
   std::function<void(int32_t i, uint8_t* row)> FetchRow;
-  // Input row i where it can be read as it is, when it can (else empty): the filter then
-  // keeps its own copy of a row only while the row is in the window, taken as the row
-  // enters it.
-  std::function<const uint8_t*(int32_t i)> SourceRow;
   // Where output row j goes.
   std::function<uint8_t*(int32_t j)> OutRow;
   int32_t InW() const { return OutW + MaskW - 1; }
@@ -71,24 +67,20 @@ void RunRows(const TBoxRun& run, const TMeanDivisor& div, const TBoxKernels& k, 
   const int32_t ch = run.Channels, inN = run.InW() * ch, outN = run.OutW * ch;
   std::vector<uint16_t> col(static_cast<size_t>(inN), 0);
   std::vector<std::vector<uint8_t>> ring(static_cast<size_t>(run.MaskH), std::vector<uint8_t>(static_cast<size_t>(inN)));
-  std::vector<uint8_t> leaving(run.SourceRow ? 0 : static_cast<size_t>(inN));
-  // Row i enters the window: added to the column sums and kept in its slot, which holds
-  // the row leaving the window when `replaces` is set.
-  auto enter = [&](int32_t i, bool replaces) {
-    auto& slot = ring[static_cast<size_t>(i % run.MaskH)];
-    if (run.SourceRow) {
-      // Read where it is; the kept copy is written in the same pass, over the leaving row.
-      k.ColumnUpdate(col.data(), run.SourceRow(i), replaces ? slot.data() : nullptr, slot.data(), inN);
-      return;
-    }
-    if (replaces) leaving.swap(slot);
-    run.FetchRow(i, slot.data());
-    k.ColumnUpdate(col.data(), slot.data(), replaces ? leaving.data() : nullptr, nullptr, inN);
-  };
-  for (int32_t i = 0; i < run.MaskH; ++i) enter(j0 + i, false);
+  std::vector<uint8_t> leaving(static_cast<size_t>(inN));
+  for (int32_t i = 0; i < run.MaskH; ++i) {
+    auto& row = ring[static_cast<size_t>((j0 + i) % run.MaskH)];
+    run.FetchRow(j0 + i, row.data());
+    k.ColumnUpdate(col.data(), row.data(), nullptr, inN);
+  }
   for (int32_t j = j0; j < j1; ++j) {
-    // The slot of the row leaving the window takes the row entering it.
-    if (j > j0) enter(j + run.MaskH - 1, true);
+    if (j > j0) {
+      // The slot of the row leaving the window takes the row entering it.
+      auto& row = ring[static_cast<size_t>((j + run.MaskH - 1) % run.MaskH)];
+      leaving.swap(row);
+      run.FetchRow(j + run.MaskH - 1, row.data());
+      k.ColumnUpdate(col.data(), row.data(), leaving.data(), inN);
+    }
     k.WindowMeans(col.data(), outN, ch, run.MaskW, div, run.OutRow(j));
   }
 }
@@ -115,13 +107,6 @@ void Run(TBoxRun run, bool inPlace) {
       if (i >= savedLo && i < savedHi) std::memcpy(row, &saved[static_cast<size_t>(i - savedLo) * inN], static_cast<size_t>(inN));
       else direct(i, row);
     };
-    if (run.SourceRow) {
-      auto directSource = run.SourceRow;
-      run.SourceRow = [&, directSource](int32_t i) -> const uint8_t* {
-        if (i >= savedLo && i < savedHi) return &saved[static_cast<size_t>(i - savedLo) * inN];
-        return directSource(i);
-      };
-    }
   } else if (inPlace) {
     RunRows(run, div, kernels, 0, run.OutH);
     return;
@@ -178,9 +163,6 @@ void BoxFilter(TDIB& b, TRect r, TPoint mask, TPoint anchor) {
   run.MaskW = w;
   run.MaskH = h;
   const size_t inBytes = static_cast<size_t>(r.Width()) * ps;
-  run.SourceRow = [=](int32_t i) -> const uint8_t* {
-    return bits + (r.Top + i) * stride + static_cast<intptr_t>(r.Left) * ps;
-  };
   run.FetchRow = [=](int32_t i, uint8_t* row) {
     std::memcpy(row, bits + (r.Top + i) * stride + static_cast<intptr_t>(r.Left) * ps, inBytes);
   };
@@ -252,7 +234,7 @@ class TBlurPipeline {
   void Receive(int32_t s, int32_t row) {
     TStage& st = stages_[s];
     const int32_t mask = 2 * ry_ + 1;
-    k_.ColumnUpdate(st.Col.data(), Slot(s, row), row - mask >= st.First ? Slot(s, row - mask) : nullptr, nullptr,
+    k_.ColumnUpdate(st.Col.data(), Slot(s, row), row - mask >= st.First ? Slot(s, row - mask) : nullptr,
                     static_cast<int32_t>(rowBytes_));
     if (st.First == 0 && row < ry_) EmitCopy(s, row);
     if (row - 2 * ry_ >= st.First) EmitComputed(s, row - ry_);

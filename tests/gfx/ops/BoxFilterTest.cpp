@@ -48,36 +48,6 @@ TEST(MeanDivisor, MagicNumbersDivideExactly) {
   EXPECT_EQ(MeanOf(7, 4), 2);   // 1.75
 }
 
-TEST(BoxKernels, ColumnUpdateKeepsTheEnteringRowOverTheLeavingOne) {
-  // The in-place filter keeps each entering row in the slot of the row it replaces.
-  std::mt19937 rng(4);
-  for (int32_t n = 1; n <= 70; ++n) {
-    std::vector<uint8_t> add(static_cast<size_t>(n)), sub(static_cast<size_t>(n));
-    std::vector<uint16_t> start(static_cast<size_t>(n));
-    for (int32_t i = 0; i < n; ++i) {
-      add[i] = static_cast<uint8_t>(rng());
-      sub[i] = static_cast<uint8_t>(rng());
-      start[i] = static_cast<uint16_t>(sub[i] + rng() % 2000);
-    }
-    std::vector<uint16_t> want = start;
-    for (int32_t i = 0; i < n; ++i) want[i] = static_cast<uint16_t>(want[i] + add[i] - sub[i]);
-    testing_support::ForEachPath([&](TSimdPath p) {
-      const TBoxKernels& k = BoxKernelsFor(p);
-      std::vector<uint16_t> col = start;
-      std::vector<uint8_t> slot = sub;
-      k.ColumnUpdate(col.data(), add.data(), slot.data(), slot.data(), n);
-      EXPECT_EQ(col, want) << n;
-      EXPECT_EQ(slot, add) << n;
-      std::vector<uint16_t> colFresh(static_cast<size_t>(n), 0);
-      std::vector<uint8_t> kept(static_cast<size_t>(n) + 1, 0xEE);
-      k.ColumnUpdate(colFresh.data(), add.data(), nullptr, kept.data(), n);
-      for (int32_t i = 0; i < n; ++i) EXPECT_EQ(colFresh[i], add[i]) << n;
-      EXPECT_EQ(0, std::memcmp(kept.data(), add.data(), static_cast<size_t>(n))) << n;
-      EXPECT_EQ(kept[static_cast<size_t>(n)], 0xEE) << n;
-    });
-  }
-}
-
 struct FilterCase {
   int32_t bits, w, h, ax, ay;
   TRect r;
