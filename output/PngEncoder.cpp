@@ -5,13 +5,19 @@
 
 #include <algorithm>
 #include <array>
+#include <atomic>
 #include <cstdlib>
 #include <cstring>
+#include <functional>
 #include <memory>
 #include <new>
+#include <thread>
 #include <vector>
 
+#include "gfx/PixelMemory.h"
 #include "gfx/kernels/RowBands.h"
+#include "output/DeflateBlocks.h"
+#include "output/PngFilterKernels.h"
 
 namespace capyra {
 
@@ -22,8 +28,6 @@ constexpr int64_t kDeflateCostPerByte = 32;
 
 // IDAT data is split into chunks of this size, so no chunk length comes near 2^31.
 constexpr size_t kIdatChunk = 1u << 20;
-
-enum : uint8_t { kFilterNone, kFilterSub, kFilterUp, kFilterAverage, kFilterPaeth, kFilterCount };
 
 void PutBigEndian(std::string& out, uint32_t v) {
   const char b[4] = {static_cast<char>(v >> 24), static_cast<char>(v >> 16), static_cast<char>(v >> 8),
@@ -41,85 +45,26 @@ void PutChunk(std::string& out, const char type[4], const uint8_t* data, size_t 
 }
 
 // One image row as PNG samples: R, G, B (and A) from B, G, R (, A).
-void RawRow(const TDIB& image, int32_t y, TPngAlpha alpha, uint8_t* dst) {
+void RawRow(const TDIB& image, int32_t y, TPngAlpha alpha, const TPngFilterKernels& kernels, uint8_t* dst) {
   const uint8_t* src = image.ScanLine(y);
   const int32_t w = image.Width();
-  if (image.BitCount() == 24) {
-    for (int32_t x = 0; x < w; ++x, src += 3, dst += 3) {
+  if (alpha == TPngAlpha::None) {
+    kernels.Samples(src, image.BitCount() / 8, w, dst);
+    return;
+  }
+  for (int32_t x = 0; x < w; ++x, src += 4, dst += 4) {
+    const unsigned a = src[3];
+    if (a == 255 || a == 0) {
       dst[0] = src[2];
       dst[1] = src[1];
       dst[2] = src[0];
+    } else {
+      dst[0] = static_cast<uint8_t>(std::min(255u, src[2] * 255u / a));
+      dst[1] = static_cast<uint8_t>(std::min(255u, src[1] * 255u / a));
+      dst[2] = static_cast<uint8_t>(std::min(255u, src[0] * 255u / a));
     }
-  } else if (alpha == TPngAlpha::None) {
-    for (int32_t x = 0; x < w; ++x, src += 4, dst += 3) {
-      dst[0] = src[2];
-      dst[1] = src[1];
-      dst[2] = src[0];
-    }
-  } else {
-    for (int32_t x = 0; x < w; ++x, src += 4, dst += 4) {
-      const unsigned a = src[3];
-      if (a == 255 || a == 0) {
-        dst[0] = src[2];
-        dst[1] = src[1];
-        dst[2] = src[0];
-      } else {
-        dst[0] = static_cast<uint8_t>(std::min(255u, src[2] * 255u / a));
-        dst[1] = static_cast<uint8_t>(std::min(255u, src[1] * 255u / a));
-        dst[2] = static_cast<uint8_t>(std::min(255u, src[0] * 255u / a));
-      }
-      dst[3] = static_cast<uint8_t>(a);
-    }
+    dst[3] = static_cast<uint8_t>(a);
   }
-}
-
-// Every filter of one row at once, with the sums of the results' absolute values (bytes
-// read as signed). Written so that the compiler turns it into vector code.
-void FilterAll(const uint8_t* __restrict cur, const uint8_t* __restrict left, const uint8_t* __restrict prev,
-               const uint8_t* __restrict upLeft, uint8_t* __restrict none, uint8_t* __restrict sub,
-               uint8_t* __restrict up, uint8_t* __restrict avg, uint8_t* __restrict paeth, size_t n,
-               uint32_t sums[kFilterCount]) {
-  uint32_t sNone = 0, sSub = 0, sUp = 0, sAvg = 0, sPaeth = 0;
-  for (size_t i = 0; i < n; ++i) {
-    const int16_t x = cur[i], a = left[i], b = prev[i], c = upLeft[i];
-    const int16_t pa = static_cast<int16_t>(b > c ? b - c : c - b);
-    const int16_t pb = static_cast<int16_t>(a > c ? a - c : c - a);
-    const int16_t p2 = static_cast<int16_t>(a + b - 2 * c);
-    const int16_t pc = static_cast<int16_t>(p2 < 0 ? -p2 : p2);
-    const int16_t bc = pb <= pc ? b : c;
-    const int16_t pred = (pa <= pb && pa <= pc) ? a : bc;
-    const uint8_t fn = static_cast<uint8_t>(x);
-    const uint8_t fs = static_cast<uint8_t>(x - a);
-    const uint8_t fu = static_cast<uint8_t>(x - b);
-    const uint8_t fa = static_cast<uint8_t>(x - ((a + b) >> 1));
-    const uint8_t fp = static_cast<uint8_t>(x - pred);
-    none[i] = fn;
-    sub[i] = fs;
-    up[i] = fu;
-    avg[i] = fa;
-    paeth[i] = fp;
-    sNone += static_cast<uint32_t>(static_cast<int8_t>(fn) < 0 ? -static_cast<int8_t>(fn) : static_cast<int8_t>(fn));
-    sSub += static_cast<uint32_t>(static_cast<int8_t>(fs) < 0 ? -static_cast<int8_t>(fs) : static_cast<int8_t>(fs));
-    sUp += static_cast<uint32_t>(static_cast<int8_t>(fu) < 0 ? -static_cast<int8_t>(fu) : static_cast<int8_t>(fu));
-    sAvg += static_cast<uint32_t>(static_cast<int8_t>(fa) < 0 ? -static_cast<int8_t>(fa) : static_cast<int8_t>(fa));
-    sPaeth += static_cast<uint32_t>(static_cast<int8_t>(fp) < 0 ? -static_cast<int8_t>(fp) : static_cast<int8_t>(fp));
-  }
-  sums[kFilterNone] = sNone;
-  sums[kFilterSub] = sSub;
-  sums[kFilterUp] = sUp;
-  sums[kFilterAverage] = sAvg;
-  sums[kFilterPaeth] = sPaeth;
-}
-
-// Writes the row through every filter into Out[f] and returns the filter whose result
-// has the smallest sum of absolute values, the usual estimate of what compresses best.
-// Cur and Prev are preceded by Bpp zero bytes (the pixel left of the first one); Prev is
-// all zeros for the first row.
-uint8_t FilterRow(const uint8_t* cur, const uint8_t* prev, size_t n, int bpp, std::array<uint8_t*, kFilterCount>& out) {
-  std::array<uint32_t, kFilterCount> sums{};
-  FilterAll(cur, cur - bpp, prev, prev - bpp, out[kFilterNone], out[kFilterSub], out[kFilterUp], out[kFilterAverage],
-            out[kFilterPaeth], n, sums.data());
-  return static_cast<uint8_t>(std::min_element(sums.begin(), sums.end()) - sums.begin());
 }
 
 struct TCompressorDeleter {
@@ -127,37 +72,58 @@ struct TCompressorDeleter {
 };
 using TCompressor = std::unique_ptr<libdeflate_compressor, TCompressorDeleter>;
 
+// Bytes in a buffer that is not cleared first: large buffers are only written, and
+// clearing them would cost as much as filling them. Large ones are mapped on their own
+// (gfx/PixelMemory.h), so they take few page faults and go back to the system at once.
+class TBytes {
+ public:
+  explicit TBytes(size_t capacity) : data_(AllocatePixelMemory(capacity)), capacity_(capacity) {}
+  ~TBytes() { FreePixelMemory(data_, capacity_); }
+  TBytes(const TBytes&) = delete;
+  TBytes& operator=(const TBytes&) = delete;
+  uint8_t* Data() const { return data_; }
+  size_t Capacity() const { return capacity_; }
+  size_t Size = 0;
+
+ private:
+  uint8_t* data_;
+  size_t capacity_;
+};
+
 // How rows are filtered. Screen pictures (flat areas, repeated glyphs) compress best
 // unfiltered, because deflate finds their repetitions in the raw bytes; photographs need
 // the filter that best predicts each row.
 enum class TFilterStrategy { NoFilter, PerRow };
 
-// Writes rows [first, last) of the filtered stream (filter byte + filtered row).
+// Writes rows [first, last) of the filtered stream (filter byte + filtered row). Per row,
+// the filter whose bytes have the smallest sum of magnitudes, the usual estimate of what
+// compresses best (ties to the simpler filter).
 void FilterRows(const TDIB& image, TPngAlpha alpha, int bpp, TFilterStrategy strategy, int32_t first, int32_t last,
                 uint8_t* dst) {
   const size_t rowBytes = static_cast<size_t>(image.Width()) * bpp;
+  const TPngFilterKernels& kernels = PngFilterKernelsFor(ActiveSimdPath());
   if (strategy == TFilterStrategy::NoFilter) {
     for (int32_t y = first; y < last; ++y, dst += rowBytes + 1) {
-      dst[0] = kFilterNone;
-      RawRow(image, y, alpha, dst + 1);
+      dst[0] = kPngFilterNone;
+      RawRow(image, y, alpha, kernels, dst + 1);
     }
     return;
   }
   // Each source row has Bpp zero bytes in front: the pixel left of the first one.
   const size_t padded = rowBytes + static_cast<size_t>(bpp);
-  std::vector<uint8_t> scratch(padded * 2 + rowBytes * kFilterCount);
+  std::vector<uint8_t> scratch(padded * 2, 0);
   uint8_t* prev = scratch.data() + bpp;
   uint8_t* cur = prev + padded;
-  std::array<uint8_t*, kFilterCount> candidates;
-  for (int f = 0; f < kFilterCount; ++f) candidates[f] = scratch.data() + padded * 2 + rowBytes * f;
-  // The row above the first one is converted here, so that bands need not wait for each other.
-  if (first > 0) RawRow(image, first - 1, alpha, prev);
-  else std::memset(prev, 0, rowBytes);
+  // The row above the first one is converted here, so that parts need not wait for each other.
+  if (first > 0) RawRow(image, first - 1, alpha, kernels, prev);
+  const int32_t n = static_cast<int32_t>(rowBytes);
   for (int32_t y = first; y < last; ++y, dst += rowBytes + 1) {
-    RawRow(image, y, alpha, cur);
-    const uint8_t f = FilterRow(cur, prev, rowBytes, bpp, candidates);
+    RawRow(image, y, alpha, kernels, cur);
+    std::array<uint64_t, kPngFilterCount> costs{};
+    kernels.Costs(cur, prev, n, bpp, costs.data());
+    const uint8_t f = static_cast<uint8_t>(std::min_element(costs.begin(), costs.end()) - costs.begin());
     dst[0] = f;
-    std::memcpy(dst + 1, candidates[f], rowBytes);
+    kernels.Apply(cur, prev, n, bpp, f, dst + 1);
     std::swap(prev, cur);
   }
 }
@@ -165,131 +131,128 @@ void FilterRows(const TDIB& image, TPngAlpha alpha, int bpp, TFilterStrategy str
 // The trial needs no more than this level to tell the strategies apart.
 constexpr int kTrialLevel = 6;
 
-// Picks the strategy by compressing every eighth band of 32 rows both ways: the first
-// quarter of those bands, and the rest only when the first quarter leaves the two within
-// a tenth of each other. Small pictures are filtered row by row without a trial.
+// Picks the strategy by compressing a few bands of 32 rows, spread evenly over the
+// picture, both ways. Unfiltered pictures gain from repetitions a few rows apart, so a
+// band shorter than this undervalues them. The top and bottom bands go first; when they
+// leave one way more than a seventh ahead, that way is taken, and otherwise the bands in
+// between decide with them. The trial runs on the calling thread: its pieces are too
+// short to be worth a helper that may come late, and a late one would keep the row
+// scheduler from sharing the long filtering and deflating that follow. Small pictures
+// are filtered row by row without a trial.
 TFilterStrategy ChooseStrategy(const TDIB& image, TPngAlpha alpha, int bpp, int level) {
-  constexpr int32_t kBand = 32, kEvery = 8;
+  constexpr int32_t kBand = 32, kMaxBands = 4;
   const int32_t h = image.Height();
   if (h < kBand * 2) return TFilterStrategy::PerRow;
+  const int32_t count = std::min(kMaxBands, h / (kBand * 2));
   const size_t lineBytes = static_cast<size_t>(image.Width()) * bpp + 1;
-  std::vector<int32_t> bands;
-  for (int32_t y = 0; y + kBand <= h; y += kBand * kEvery) bands.push_back(y);
+  // Band tops in the order they are tried: the outer two, then the ones between.
+  std::vector<int32_t> tops;
+  auto top = [&](int32_t k) { return static_cast<int32_t>(int64_t{h - kBand} * (2 * k + 1) / (2 * count)); };
+  tops.push_back(top(0));
+  if (count > 1) tops.push_back(top(count - 1));
+  for (int32_t k = 1; k + 1 < count; ++k) tops.push_back(top(k));
+  TCompressor c(libdeflate_alloc_compressor(std::min(level, kTrialLevel)));
+  if (!c) throw std::bad_alloc();
+  TBytes band(lineBytes * kBand);
+  TBytes packed(libdeflate_deflate_compress_bound(c.get(), band.Capacity()));
+  // Compressed sizes: unfiltered, row by row.
   std::array<size_t, 2> sizes{};
-  auto trial = [&](int32_t index, size_t from, size_t to) {
-    const auto strategy = index == 0 ? TFilterStrategy::NoFilter : TFilterStrategy::PerRow;
-    TCompressor c(libdeflate_alloc_compressor(std::min(level, kTrialLevel)));
-    if (!c) throw std::bad_alloc();
-    std::vector<uint8_t> band(lineBytes * kBand);
-    std::vector<uint8_t> packed(libdeflate_deflate_compress_bound(c.get(), band.size()));
-    for (size_t i = from; i < to; ++i) {
-      FilterRows(image, alpha, bpp, strategy, bands[i], bands[i] + kBand, band.data());
-      sizes[static_cast<size_t>(index)] +=
-          libdeflate_deflate_compress(c.get(), band.data(), band.size(), packed.data(), packed.size());
+  auto stage = [&](size_t from, size_t to) {
+    for (size_t k = from; k < to; ++k) {
+      for (const TFilterStrategy strategy : {TFilterStrategy::NoFilter, TFilterStrategy::PerRow}) {
+        FilterRows(image, alpha, bpp, strategy, tops[k], tops[k] + kBand, band.Data());
+        sizes[strategy == TFilterStrategy::NoFilter ? 0 : 1] +=
+            libdeflate_deflate_compress(c.get(), band.Data(), band.Capacity(), packed.Data(), packed.Capacity());
+      }
     }
   };
-  // The two trials run side by side where the row scheduler's helper is free.
-  auto stage = [&](size_t from, size_t to) {
-    const int64_t cost = static_cast<int64_t>((to - from) * kBand * lineBytes) * kDeflateCostPerByte;
-    ForRowHalves(2, cost, [&](int32_t first, int32_t last, int32_t) {
-      for (int32_t index = first; index < last; ++index) trial(index, from, to);
-    });
-  };
-  const size_t first = std::max<size_t>(1, bands.size() / 4);
-  stage(0, first);
+  const size_t outer = std::min<size_t>(2, tops.size());
+  stage(0, outer);
   const size_t small = std::min(sizes[0], sizes[1]), large = std::max(sizes[0], sizes[1]);
-  if (large * 10 < small * 11) stage(first, bands.size());
+  if (large * 7 <= small * 8) stage(outer, tops.size());
   return sizes[0] <= sizes[1] ? TFilterStrategy::NoFilter : TFilterStrategy::PerRow;
 }
 
-// Where a raw deflate stream's last block starts, and how many bits of its last byte are
-// unused; false for a stream zlib cannot read to its end.
-bool FindFinalBlock(const uint8_t* data, size_t size, uint64_t& finalHeaderBit, int& unusedBits) {
-  z_stream z{};
-  if (inflateInit2(&z, -15) != Z_OK) return false;
-  std::vector<uint8_t> sink(1u << 16);
-  z.next_in = const_cast<uint8_t*>(data);
-  z.avail_in = static_cast<uInt>(size);
-  finalHeaderBit = 0;
-  bool finalBlockEnded = false, ok = false;
-  for (;;) {
-    z.next_out = sink.data();
-    z.avail_out = static_cast<uInt>(sink.size());
-    const int r = inflate(&z, Z_BLOCK);
-    if (r == Z_STREAM_END) {
-      ok = finalBlockEnded && z.avail_in == 0;
-      break;
-    }
-    if (r != Z_OK) break;
-    // At the end of a block (128): after the last one (64) the unused bits of its last
-    // byte count, which zlib drops when it then finishes the stream; after any other one
-    // the next block's header starts here.
-    if (z.data_type & 128) {
-      if (z.data_type & 64) {
-        unusedBits = z.data_type & 7;
-        finalBlockEnded = true;
-      } else {
-        finalHeaderBit = uint64_t{z.total_in} * 8 - (z.data_type & 7);
-      }
-    }
-  }
-  inflateEnd(&z);
-  return ok;
-}
-
-// Deflates Data as one zlib stream into Out. On two cores the data is deflated in two
-// parts at once; the first part's last block is then marked as not the last, an empty
-// stored block brings it to a byte boundary, and the second part follows.
-bool DeflateZlib(const std::vector<uint8_t>& data, size_t splitAt, int level, std::vector<uint8_t>& out) {
-  const size_t size = data.size();
-  std::array<std::vector<uint8_t>, 2> parts;
+// Fills the rows of the filtered stream (fill(first, last) writes rows [first, last) of
+// Data, lineBytes each) and deflates them as one zlib stream into Out. Where the row
+// scheduler's helper is free, each thread fills and deflates a part of the rows, with no
+// wait between the two steps; the first part's last block is then marked as not the last,
+// an empty stored block brings it to a byte boundary, and the second part follows.
+bool FilterAndDeflate(uint8_t* data, int32_t rows, size_t lineBytes, int32_t splitRow, int level,
+                      const std::function<void(int32_t, int32_t)>& fill, std::unique_ptr<TBytes>& out) {
+  const size_t size = lineBytes * static_cast<size_t>(rows);
+  const int32_t bounds[3] = {0, splitRow, rows};
+  std::array<std::unique_ptr<TBytes>, 2> parts;
   std::array<uint32_t, 2> adlers{};
-  std::array<bool, 2> done{};
-  const size_t bounds[3] = {0, splitAt, size};
+  std::array<bool, 2> filled{}, done{};
+  bool oneThread = false;
   auto part = [&](int32_t index) {
-    const size_t from = bounds[index], len = bounds[index + 1] - from;
+    const size_t from = lineBytes * static_cast<size_t>(bounds[index]);
+    const size_t len = lineBytes * static_cast<size_t>(bounds[index + 1]) - from;
+    fill(bounds[index], bounds[index + 1]);
+    filled[static_cast<size_t>(index)] = true;
     TCompressor c(libdeflate_alloc_compressor(level));
     if (!c) return;
-    std::vector<uint8_t>& p = parts[static_cast<size_t>(index)];
-    p.resize(libdeflate_deflate_compress_bound(c.get(), len) + 8);
-    const size_t n = libdeflate_deflate_compress(c.get(), data.data() + from, len, p.data(), p.size());
-    if (n == 0) return;
-    p.resize(n);
-    adlers[static_cast<size_t>(index)] = libdeflate_adler32(1, data.data() + from, len);
+    // Room for the empty stored block after the first part.
+    const size_t capacity = libdeflate_deflate_compress_bound(c.get(), len) + 5;
+    auto p = std::make_unique<TBytes>(capacity);
+    p->Size = libdeflate_deflate_compress(c.get(), data + from, len, p->Data(), capacity);
+    if (p->Size == 0) return;
+    adlers[static_cast<size_t>(index)] = libdeflate_adler32(1, data + from, len);
     if (index == 0) {
       uint64_t bit = 0;
       int unused = 0;
-      if (!FindFinalBlock(p.data(), p.size(), bit, unused)) return;
-      p[bit / 8] = static_cast<uint8_t>(p[bit / 8] & ~(1u << (bit % 8)));
-      if (unused < 3) p.push_back(0);
-      p.insert(p.end(), {0x00, 0x00, 0xFF, 0xFF});
+      if (!FindFinalDeflateBlock(p->Data(), p->Size, bit, unused)) return;
+      uint8_t* d = p->Data();
+      d[bit / 8] = static_cast<uint8_t>(d[bit / 8] & ~(1u << (bit % 8)));
+      if (unused < 3) d[p->Size++] = 0;
+      for (const uint8_t b : {0x00, 0x00, 0xFF, 0xFF}) d[p->Size++] = b;
     }
+    parts[static_cast<size_t>(index)] = std::move(p);
     done[static_cast<size_t>(index)] = true;
   };
   const int64_t cost = static_cast<int64_t>(size) * kDeflateCostPerByte;
-  const bool split = splitAt > 0 && splitAt < size && RowSharingWanted(cost);
+  const bool split = splitRow > 0 && splitRow < rows && RowSharingWanted(cost);
   if (split) {
+    const std::thread::id caller = std::this_thread::get_id();
+    std::array<std::atomic<bool>, 2> taken{};
     ForRowHalves(2, cost, [&](int32_t first, int32_t last, int32_t) {
-      for (int32_t index = first; index < last; ++index) part(index);
+      // Both parts on this thread (the helper busy): one stream spares finding the seam.
+      if (last - first == 2) {
+        oneThread = true;
+        return;
+      }
+      // This thread takes the first part, which ends with the search for its last block
+      // and is made the longer one, so that it is this thread that finishes last: the row
+      // scheduler takes a caller left waiting for its helper as a sign of a busy machine.
+      const size_t mine = std::this_thread::get_id() == caller ? 0 : 1;
+      part(static_cast<int32_t>(taken[mine].exchange(true) ? (taken[1 - mine].store(true), 1 - mine) : mine));
     });
   }
-  out.clear();
-  // One stream on this thread when the parts could not be made (helper busy, one core).
-  if (!split || !done[0] || !done[1]) {
+  // One stream on this thread when the parts could not be made.
+  if (!split || oneThread || !done[0] || !done[1]) {
+    for (int32_t index = 0; index < 2; ++index)
+      if (!filled[static_cast<size_t>(index)]) fill(bounds[index], bounds[index + 1]);
     TCompressor c(libdeflate_alloc_compressor(level));
     if (!c) return false;
-    out.resize(libdeflate_zlib_compress_bound(c.get(), size));
-    const size_t n = libdeflate_zlib_compress(c.get(), data.data(), size, out.data(), out.size());
-    out.resize(n);
-    return n != 0;
+    const size_t capacity = libdeflate_zlib_compress_bound(c.get(), size);
+    out = std::make_unique<TBytes>(capacity);
+    out->Size = libdeflate_zlib_compress(c.get(), data, size, out->Data(), capacity);
+    return out->Size != 0;
   }
   const uint32_t adler = static_cast<uint32_t>(
-      adler32_combine(adlers[0], adlers[1], static_cast<z_off_t>(size - splitAt)));
-  out.reserve(parts[0].size() + parts[1].size() + 6);
-  out.insert(out.end(), {0x78, 0xDA});  // deflate, 32 KiB window, best compression
-  out.insert(out.end(), parts[0].begin(), parts[0].end());
-  out.insert(out.end(), parts[1].begin(), parts[1].end());
-  for (int i = 3; i >= 0; --i) out.push_back(static_cast<uint8_t>(adler >> (8 * i)));
+      adler32_combine(adlers[0], adlers[1], static_cast<z_off_t>(size - lineBytes * static_cast<size_t>(splitRow))));
+  out = std::make_unique<TBytes>(parts[0]->Size + parts[1]->Size + 6);
+  uint8_t* d = out->Data();
+  d[0] = 0x78;  // deflate, 32 KiB window
+  d[1] = 0xDA;  // best compression, header check
+  size_t at = 2;
+  for (const auto& p : parts) {
+    std::memcpy(d + at, p->Data(), p->Size);
+    at += p->Size;
+  }
+  for (int i = 3; i >= 0; --i) d[at++] = static_cast<uint8_t>(adler >> (8 * i));
+  out->Size = at;
   return true;
 }
 
@@ -312,32 +275,41 @@ bool EncodePng(const TDIB& image, TPngAlpha alpha, int level, std::string& out) 
     // Unfiltered screen pictures reach the filtered size one level lower: deflate finds
     // their long repetitions early.
     if (strategy == TFilterStrategy::NoFilter && level > 1) --level;
-    std::vector<uint8_t> filtered(lineBytes * static_cast<size_t>(h));
-    ForRowBands(h, int64_t{h} * w * 4, [&](int32_t first, int32_t last) {
-      FilterRows(image, alpha, bpp, strategy, first, last, filtered.data() + lineBytes * static_cast<size_t>(first));
-    });
-    // The first part ends a little early: it is read once more to find its last block.
-    std::vector<uint8_t> zdata;
-    const size_t splitAt = !quick && filtered.size() > (1u << 20) ? lineBytes * static_cast<size_t>(h * 2 / 5) : 0;
-    if (!DeflateZlib(filtered, splitAt, level, zdata)) return false;
-    const size_t zsize = zdata.size();
+    TBytes filtered(lineBytes * static_cast<size_t>(h));
+    // The first part, on the calling thread, is read once more to find its last block
+    // (about a sixth of the time it takes to deflate). It takes three fifths of the rows,
+    // so that it stays the longer part even where the lower rows deflate more slowly (as
+    // on both desktop pictures, by up to half): a caller left waiting for its helper
+    // reads to the row scheduler as a busy machine and stops the sharing for a while.
+    const int32_t splitRow = !quick && filtered.Capacity() > (1u << 20) ? static_cast<int32_t>(int64_t{h} * 3 / 5) : 0;
+    std::unique_ptr<TBytes> zdata;
+    const auto fill = [&](int32_t first, int32_t last) {
+      FilterRows(image, alpha, bpp, strategy, first, last, filtered.Data() + lineBytes * static_cast<size_t>(first));
+    };
+    if (!FilterAndDeflate(filtered.Data(), h, lineBytes, splitRow, level, fill, zdata)) return false;
+    const size_t zsize = zdata->Size;
 
-    std::string file;
-    file.reserve(zsize + 64 + (zsize / kIdatChunk + 1) * 12);
-    static constexpr char kSignature[8] = {'\x89', 'P', 'N', 'G', '\r', '\n', '\x1a', '\n'};
-    file.append(kSignature, 8);
-    uint8_t ihdr[13] = {};
-    for (int i = 0; i < 4; ++i) {
-      ihdr[i] = static_cast<uint8_t>(static_cast<uint32_t>(w) >> (24 - 8 * i));
-      ihdr[4 + i] = static_cast<uint8_t>(static_cast<uint32_t>(h) >> (24 - 8 * i));
+    // Written straight into Out, which is put back as it was should memory run out.
+    const size_t outSize = out.size();
+    try {
+      out.reserve(outSize + zsize + 64 + (zsize / kIdatChunk + 1) * 12);
+      static constexpr char kSignature[8] = {'\x89', 'P', 'N', 'G', '\r', '\n', '\x1a', '\n'};
+      out.append(kSignature, 8);
+      uint8_t ihdr[13] = {};
+      for (int i = 0; i < 4; ++i) {
+        ihdr[i] = static_cast<uint8_t>(static_cast<uint32_t>(w) >> (24 - 8 * i));
+        ihdr[4 + i] = static_cast<uint8_t>(static_cast<uint32_t>(h) >> (24 - 8 * i));
+      }
+      ihdr[8] = 8;                 // bits per sample
+      ihdr[9] = bpp == 4 ? 6 : 2;  // RGBA or RGB
+      PutChunk(out, "IHDR", ihdr, sizeof ihdr);
+      for (size_t at = 0; at < zsize; at += kIdatChunk)
+        PutChunk(out, "IDAT", zdata->Data() + at, std::min(kIdatChunk, zsize - at));
+      PutChunk(out, "IEND", nullptr, 0);
+    } catch (const std::bad_alloc&) {
+      out.resize(outSize);
+      throw;
     }
-    ihdr[8] = 8;                 // bits per sample
-    ihdr[9] = bpp == 4 ? 6 : 2;  // RGBA or RGB
-    PutChunk(file, "IHDR", ihdr, sizeof ihdr);
-    for (size_t at = 0; at < zsize; at += kIdatChunk)
-      PutChunk(file, "IDAT", zdata.data() + at, std::min(kIdatChunk, zsize - at));
-    PutChunk(file, "IEND", nullptr, 0);
-    out.append(file);
     return true;
   } catch (const std::bad_alloc&) {
     return false;

@@ -1,7 +1,8 @@
 #pragma once
-// The capture's PNG encoder: 8 bits per channel, RGB or RGBA, a row filter chosen for
-// each row, deflate through libdeflate at a level that keeps files no larger than zlib's
-// level 9 gives.
+// The capture's PNG encoder: 8 bits per channel, RGB or RGBA; screen pictures unfiltered
+// and photographs with a row filter chosen for each row (a short trial tells them apart);
+// deflate through libdeflate at a level that keeps files no larger than zlib's level 9
+// gives, on two threads where the second core is free.
 #include <string>
 
 #include "gfx/DIBmp.h"

@@ -67,6 +67,23 @@ struct TVecAvx2 {
   static R LoadWidened8(const uint8_t* p) {
     return _mm256_cvtepu8_epi16(_mm_loadu_si128(reinterpret_cast<const __m128i*>(p)));
   }
+  // Byte arithmetic and sums for the PNG row filters.
+  static R Sub8(R a, R b) { return _mm256_sub_epi8(a, b); }
+  static R AvgUp8(R a, R b) { return _mm256_avg_epu8(a, b); }
+  static R Min8(R a, R b) { return _mm256_min_epu8(a, b); }
+  static R Xor(R a, R b) { return _mm256_xor_si256(a, b); }
+  static R Set1x8(uint8_t v) { return _mm256_set1_epi8(static_cast<char>(v)); }
+  static R Max16(R a, R b) { return _mm256_max_epi16(a, b); }
+  static R CmpGt16(R a, R b) { return _mm256_cmpgt_epi16(a, b); }
+  static R PackSigned16(R a, R b) { return _mm256_packs_epi16(a, b); }
+  // Sums of each eight bytes into 64-bit lanes.
+  static R SumBytes64(R a) { return _mm256_sad_epu8(a, _mm256_setzero_si256()); }
+  static R Add64(R a, R b) { return _mm256_add_epi64(a, b); }
+  static uint64_t SumLanes64(R a) {
+    alignas(32) uint64_t lanes[4];
+    _mm256_store_si256(reinterpret_cast<__m256i*>(lanes), a);
+    return lanes[0] + lanes[1] + lanes[2] + lanes[3];
+  }
 };
 
 }  // namespace

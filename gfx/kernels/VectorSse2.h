@@ -67,6 +67,23 @@ struct TVecSse2 {
   static R LoadWidened8(const uint8_t* p) {
     return _mm_unpacklo_epi8(_mm_loadl_epi64(reinterpret_cast<const __m128i*>(p)), _mm_setzero_si128());
   }
+  // Byte arithmetic and sums for the PNG row filters.
+  static R Sub8(R a, R b) { return _mm_sub_epi8(a, b); }
+  static R AvgUp8(R a, R b) { return _mm_avg_epu8(a, b); }
+  static R Min8(R a, R b) { return _mm_min_epu8(a, b); }
+  static R Xor(R a, R b) { return _mm_xor_si128(a, b); }
+  static R Set1x8(uint8_t v) { return _mm_set1_epi8(static_cast<char>(v)); }
+  static R Max16(R a, R b) { return _mm_max_epi16(a, b); }
+  static R CmpGt16(R a, R b) { return _mm_cmpgt_epi16(a, b); }
+  static R PackSigned16(R a, R b) { return _mm_packs_epi16(a, b); }
+  // Sums of each eight bytes into 64-bit lanes.
+  static R SumBytes64(R a) { return _mm_sad_epu8(a, _mm_setzero_si128()); }
+  static R Add64(R a, R b) { return _mm_add_epi64(a, b); }
+  static uint64_t SumLanes64(R a) {
+    alignas(16) uint64_t lanes[2];
+    _mm_store_si128(reinterpret_cast<__m128i*>(lanes), a);
+    return lanes[0] + lanes[1];
+  }
 };
 
 }  // namespace

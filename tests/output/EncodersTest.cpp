@@ -1,11 +1,16 @@
 #include <gtest/gtest.h>
+#include <zlib.h>
 
+#include <algorithm>
 #include <cmath>
 #include <cstring>
+#include <random>
+#include <vector>
 
 #include "gfx/files/PackedDIB.h"
 #include "gfx/files/Streams.h"
 #include "gfx/kernels/RowBands.h"
+#include "gfx/kernels/SimdPath.h"
 #include "gfx/ops/PixelOps.h"
 #include "output/CaptureFile.h"
 #include "output/ClipboardPicture.h"
@@ -27,41 +32,140 @@ struct PngCase {
 };
 
 TEST(PngEncoder, FilesReadBackToTheSamePixels) {
-  // Sizes cover one-pixel pictures, rows shorter than a pixel's filter reach, the strategy
-  // trial (64 rows and more) and the deflate split (more than a megabyte of rows).
+  // Sizes cover one-pixel pictures, rows shorter than a pixel's filter reach, single rows,
+  // widths that leave a few bytes after the last vector register, the strategy trial (64
+  // rows and more) and the deflate split (more than a megabyte of rows). Every vector
+  // path filters the same rows.
   const PngCase cases[] = {
       {"one pixel", 1, 1, 24, false, kPngFileLevel},
       {"one column", 1, 90, 32, true, kPngFileLevel},
+      {"one row", 1001, 1, 24, true, kPngFileLevel},
+      {"two by two", 2, 2, 32, true, kPngFileLevel},
+      {"odd width", 37, 70, 24, true, kPngFileLevel},
+      {"odd width, 32-bit", 43, 70, 32, true, kPngFileLevel},
       {"screen", 301, 130, 24, false, kPngFileLevel},
       {"photo", 301, 130, 32, true, kPngFileLevel},
       {"quick", 200, 70, 24, true, kPngQuickLevel},
       {"large screen", 1100, 420, 24, false, kPngFileLevel},
       {"large photo", 1100, 420, 32, true, kPngFileLevel},
   };
-  for (const PngCase& k : cases) {
-    TDIB b(k.w, k.h, k.bits);
-    FillPicture(b, k.noise);
+  for (TSimdPath path : kAllSimdPaths) {
+    if (!SimdPathAvailable(path)) continue;
+    const TSimdPath saved = ActiveSimdPath();
+    ForceSimdPath(path);
+    for (const PngCase& k : cases) {
+      SCOPED_TRACE(testing::Message() << k.name << ", path " << SimdPathName(path));
+      TDIB b(k.w, k.h, k.bits);
+      FillPicture(b, k.noise);
+      std::string file;
+      ASSERT_TRUE(EncodePng(b, TPngAlpha::None, k.level, file));
+      const TDecoded d = ReadPng(file);
+      ASSERT_TRUE(d.ok);
+      EXPECT_EQ(d.channels, 3);
+      int bad = -1;
+      EXPECT_TRUE(SameColours(d, b, &bad)) << "first difference at pixel " << bad;
+    }
+    ForceSimdPath(saved);
+  }
+}
+
+// The filter type of every row of a PNG file of 8-bit samples.
+std::vector<uint8_t> RowFilters(const std::string& file, int32_t w, int32_t h, int channels) {
+  std::string idat;
+  for (size_t at = 8; at + 12 <= file.size();) {
+    const auto* p = reinterpret_cast<const uint8_t*>(file.data() + at);
+    const size_t length = size_t{p[0]} << 24 | size_t{p[1]} << 16 | size_t{p[2]} << 8 | p[3];
+    if (file.compare(at + 4, 4, "IDAT") == 0) idat.append(file, at + 8, length);
+    at += length + 12;
+  }
+  const size_t line = static_cast<size_t>(w) * channels + 1;
+  std::vector<uint8_t> raw(line * static_cast<size_t>(h));
+  uLongf size = static_cast<uLongf>(raw.size());
+  if (uncompress(raw.data(), &size, reinterpret_cast<const Bytef*>(idat.data()), static_cast<uLong>(idat.size())) != Z_OK ||
+      size != raw.size())
+    return {};
+  std::vector<uint8_t> filters;
+  for (int32_t y = 0; y < h; ++y) filters.push_back(raw[line * static_cast<size_t>(y)]);
+  return filters;
+}
+
+TEST(PngEncoder, TwoColourPicturesStayUnfilteredAndPhotographsAreFilteredRowByRow) {
+  // Pixels of two colours at random (a dithered screen) compress best as they are: a
+  // filter turns two byte values into several. Noisy gradients need the row filters. The
+  // trial tells them apart on pictures of 64 rows and more.
+  for (const bool photo : {false, true}) {
+    TDIB b(900, 400, 24);
+    if (photo) {
+      FillPicture(b, true, 11);
+    } else {
+      std::mt19937 rng(11);
+      for (int32_t y = 0; y < b.Height(); ++y)
+        for (int32_t x = 0; x < b.Width(); ++x) b.SetPixel(x, y, (rng() & 1) ? 0xFF1E1E28u : 0xFFF0ECE6u);
+    }
     std::string file;
-    ASSERT_TRUE(EncodePng(b, TPngAlpha::None, k.level, file)) << k.name;
+    ASSERT_TRUE(EncodePng(b, TPngAlpha::None, kPngFileLevel, file));
+    const std::vector<uint8_t> filters = RowFilters(file, b.Width(), b.Height(), 3);
+    ASSERT_EQ(filters.size(), 400u);
+    const auto unfiltered = std::count(filters.begin(), filters.end(), uint8_t{0});
+    if (photo) {
+      EXPECT_LT(unfiltered, 400) << "photograph-like picture left unfiltered";
+    } else {
+      EXPECT_EQ(unfiltered, 400) << "two-colour picture filtered";
+    }
+  }
+}
+
+TEST(PngEncoder, TransparentPicturesReadBackUnpremultiplied) {
+  // Large enough for the trial and the split, with every alpha value, through the
+  // filtered path (noise) and the unfiltered one (flat panels).
+  for (const bool noise : {true, false}) {
+    TDIB b(1031, 300, 32);
+    FillPicture(b, noise, 3);
+    for (int32_t y = 0; y < b.Height(); ++y) {
+      uint8_t* p = b.ScanLine(y);
+      for (int32_t x = 0; x < b.Width(); ++x, p += 4) {
+        const uint32_t a = static_cast<uint32_t>(x + y) % 256;
+        for (int c = 0; c < 3; ++c) p[c] = static_cast<uint8_t>(p[c] * a / 255);
+        p[3] = static_cast<uint8_t>(a);
+      }
+    }
+    std::string file;
+    ASSERT_TRUE(EncodePng(b, TPngAlpha::Unpremultiplied, kPngFileLevel, file));
     const TDecoded d = ReadPng(file);
-    ASSERT_TRUE(d.ok) << k.name;
-    EXPECT_EQ(d.channels, 3) << k.name;
+    ASSERT_TRUE(d.ok);
+    ASSERT_EQ(d.channels, 4);
     int bad = -1;
-    EXPECT_TRUE(SameColours(d, b, &bad)) << k.name << " first difference at pixel " << bad;
+    for (int32_t y = 0; y < b.Height() && bad < 0; ++y) {
+      const uint8_t* s = b.ScanLine(y);
+      for (int32_t x = 0; x < b.Width() && bad < 0; ++x, s += 4) {
+        const uint32_t a = s[3];
+        uint8_t want[4] = {s[2], s[1], s[0], s[3]};
+        if (a != 0)
+          for (int c = 0; c < 3; ++c) want[c] = static_cast<uint8_t>(std::min(255u, want[c] * 255u / a));
+        const uint8_t* p = d.pixels.data() + (static_cast<size_t>(y) * d.width + x) * 4;
+        if (std::memcmp(p, want, 4) != 0) bad = y * b.Width() + x;
+      }
+    }
+    EXPECT_EQ(bad, -1) << (noise ? "noise" : "flat") << ": first difference at pixel " << bad;
   }
 }
 
 TEST(PngEncoder, SplitDeflateOnTwoThreadsReadsBack) {
-  // The second half runs on the helper only when work is shared at all.
+  // The second part runs on the helper only when work is shared at all, and even on a
+  // loaded machine, where a late helper would otherwise pause the sharing. Both the
+  // filtered and the unfiltered way are split.
   const int64_t saved = RowBandThreshold();
   SetRowBandThreshold(1);
-  TDIB b(1500, 400, 24);
-  FillPicture(b, true, 99);
-  std::string file;
-  const bool encoded = EncodePng(b, TPngAlpha::None, kPngFileLevel, file);
+  SetRowSharingBackOff(false);
+  for (const bool noise : {true, false}) {
+    TDIB b(1500, 400, 24);
+    FillPicture(b, noise, 99);
+    std::string file;
+    ASSERT_TRUE(EncodePng(b, TPngAlpha::None, kPngFileLevel, file)) << noise;
+    EXPECT_TRUE(SameColours(ReadPng(file), b)) << noise;
+  }
+  SetRowSharingBackOff(true);
   SetRowBandThreshold(saved);
-  ASSERT_TRUE(encoded);
-  EXPECT_TRUE(SameColours(ReadPng(file), b));
 }
 
 struct AlphaCase {
