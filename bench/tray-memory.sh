@@ -54,6 +54,7 @@ measure() {  # measure WIDTHxHEIGHT -> prints "idle after"
     wait_for 10 "overlay $i closing" env DISPLAY="$display" sh -c "! xdotool search --onlyvisible --name '^Screen capture overlay\$'"
     if ((i % 2 == 0)); then
       wait_for 10 "capture $i shown" env DISPLAY="$display" xdotool search --onlyvisible --name '^Thumbnail$'
+      wait_for 10 "main window $i shown" env DISPLAY="$display" xdotool search --onlyvisible --name '^Capyra$'
       local main
       main=$(DISPLAY="$display" xdotool search --onlyvisible --name '^Capyra$' | head -n 1)
       DISPLAY="$display" xdotool windowactivate --sync "$main" 2>/dev/null || DISPLAY="$display" xdotool windowfocus --sync "$main"
