@@ -16,7 +16,8 @@ class TBitReader {
 
   // At least 56 bits in the buffer.
   void Refill() {
-    if (size_ - next_ >= 8) {
+    // (next_ runs past size_ once zero bits have been supplied.)
+    if (next_ <= size_ && size_ - next_ >= 8) {
       uint64_t word;
       std::memcpy(&word, data_ + next_, 8);
       buffer_ |= word << count_;
@@ -154,6 +155,8 @@ bool SkipCodes(TBitReader& in, const TDecodeTable& litlen, const TDecodeTable& d
   for (;;) {
     // One refill covers a literal or length code with its extra bits and a distance code
     // with its extra bits: at most 15 + 5 + 15 + 13 bits.
+    // Past the end only zero bits come, which may well decode as literals for ever.
+    if (in.Overran()) return false;
     in.Refill();
     const int sym = litlen.Decode(in);
     if (sym < 0) return false;

@@ -61,8 +61,8 @@ std::vector<uint8_t> Deflate(const std::vector<uint8_t>& data, int level) {
 
 // Data that deflates into stored blocks (noise), fixed-code blocks (a few bytes),
 // dynamic blocks with and without matches, and mixtures whose blocks change kind.
-std::vector<uint8_t> MakeData(const std::string& kind, size_t size, uint32_t seed) {
-  std::mt19937 rng(seed);
+std::vector<uint8_t> MakeData(const std::string& kind, size_t size, uint32_t start) {
+  std::mt19937 rng(start);
   std::vector<uint8_t> d(size);
   for (size_t i = 0; i < size; ++i) {
     if (kind == "noise") {
@@ -113,6 +113,13 @@ TEST(DeflateBlocks, RefusesWhatIsNotOneWholeStream) {
   longer.push_back(0);
   EXPECT_FALSE(FindFinalDeflateBlock(longer.data(), longer.size(), bit, unused));
   EXPECT_FALSE(FindFinalDeflateBlock(stream.data(), 0, bit, unused));
+  // Cut anywhere: past the end only zero bits come, which must end the search, not the
+  // program (nor loop on them as literals).
+  for (int level : {1, 6}) {
+    const std::vector<uint8_t> small = Deflate(MakeData("mixture", 3000, 4), level);
+    for (size_t cut = 1; cut < small.size(); ++cut)
+      ASSERT_FALSE(FindFinalDeflateBlock(small.data(), cut, bit, unused)) << "level " << level << ", cut at " << cut;
+  }
   // A reserved block type.
   const uint8_t reserved[] = {0x07, 0x00};
   EXPECT_FALSE(FindFinalDeflateBlock(reserved, sizeof reserved, bit, unused));
