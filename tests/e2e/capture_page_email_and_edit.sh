@@ -8,10 +8,7 @@
 # than a day are removed at start-up; Print writes a BMP and offers the print dialog.
 source "$(dirname "$0")/lib.sh"
 mkdir -p "$HOME/Desktop" "$HOME/Documents"
-export XDG_DATA_HOME="$WORK/data" XDG_DATA_DIRS="$WORK/data-none"
-unset XDG_CURRENT_DESKTOP DESKTOP_SESSION KDE_FULL_SESSION GNOME_DESKTOP_SESSION_ID BROWSER
-apps="$XDG_DATA_HOME/applications"
-mkdir -p "$apps" "$WORK/bin"
+mkdir -p "$WORK/bin"
 
 # The mail program: decodes the mailto: address it is given, notes the subject and
 # whether the attached file exists, and fails when asked to.
@@ -40,12 +37,7 @@ SCRIPT
 chmod +x "$WORK/bin/fake-mail" "$WORK/bin/fake-image"
 export FAKE_OUT="$WORK/out"
 mkdir -p "$FAKE_OUT"
-printf '[Desktop Entry]\nType=Application\nName=Fake mail\nExec=%s %%u\nMimeType=x-scheme-handler/mailto;\n' \
-  "$WORK/bin/fake-mail" >"$apps/fake-mail.desktop"
-printf '[Desktop Entry]\nType=Application\nName=Fake image\nExec=%s %%f\nMimeType=image/jpeg;image/png;image/bmp;\n' \
-  "$WORK/bin/fake-image" >"$apps/fake-image.desktop"
-printf '[Default Applications]\nx-scheme-handler/mailto=fake-mail.desktop\nimage/jpeg=fake-image.desktop\nimage/png=fake-image.desktop\nimage/bmp=fake-image.desktop\n' \
-  >"$apps/mimeapps.list"
+register_handlers "$WORK/bin/fake-mail" "$WORK/bin/fake-image"
 
 start_x
 settings="$XDG_CONFIG_HOME/Capyra/registry.ini"

@@ -9,16 +9,8 @@ export CAPYRA_TRACE_STOP=first-frame
 start_x
 W=1024 H=768
 # A busy picture on the desktop and in a window over it, so every pixel value counts.
-convert -size "${W}x${H}" plasma:fractal "$WORK/desktop.png"
-convert -size 400x300 plasma:fractal "$WORK/window.png"
-# The desktop picture is a window over the whole screen: what a compositing manager draws
-# for the bare root differs from one manager to the next.
-display -geometry "${W}x${H}+0+0" -borderwidth 0 -title desktop "$WORK/desktop.png" &
-PIDS+=($!)
-wait_for 10 "the desktop window did not appear" xdotool search --onlyvisible --name '^desktop$'
-display -geometry 400x300+120+90 -title picture "$WORK/window.png" &
-PIDS+=($!)
-wait_for 10 "the picture window did not appear" xdotool search --onlyvisible --name '^picture$'
+busy_desktop "$W" "$H"
+busy_window 120 90 picture
 if [ "${1:-}" = composited ]; then
   xcompmgr >"$WORK/xcompmgr.log" 2>&1 &
   PIDS+=($!)
@@ -32,9 +24,8 @@ xdotool mousemove "$PX" "$PY"
 sleep 0.5
 import -window root "$WORK/before.png"
 
-stopped() { [ "$(ps -o stat= -p "$APP_PID" | cut -c1)" = T ]; }
 xdotool key Print
-wait_for 10 "the program did not reach its first frame" stopped
+wait_for 10 "the program did not reach its first frame" program_stopped
 sleep 0.5  # a compositing manager shows what the program sent
 import -window root "$WORK/first.png"
 kill -CONT "$APP_PID"
@@ -51,7 +42,7 @@ wait_for 5 "Esc did not close the overlay" overlay_closed
 # Esc pressed while the first frame is all there is (the overlay's own window is not made
 # yet) still reaches the overlay, and the screen is the desktop again.
 xdotool key Print
-wait_for 10 "the second capture did not reach its first frame" stopped
+wait_for 10 "the second capture did not reach its first frame" program_stopped
 xdotool key Escape
 kill -CONT "$APP_PID"
 second_shown() { [ "$(trace_count overlay-shown)" -ge 2 ]; }

@@ -7,16 +7,9 @@ source "$(dirname "$0")/lib.sh"
 export CAPYRA_TRACE_STOP=first-frame
 start_xorg_two_monitors
 # A busy picture over both monitors and a window on each, so every pixel value counts.
-convert -size 2560x1024 plasma:fractal "$WORK/desktop.png"
-convert -size 400x300 plasma:fractal "$WORK/window.png"
-display -geometry 2560x1024+0+0 -borderwidth 0 -title desktop "$WORK/desktop.png" &
-PIDS+=($!)
-wait_for 10 "the desktop window did not appear" xdotool search --onlyvisible --name '^desktop$'
-for x in 300 1500; do
-  display -geometry "400x300+$x+200" -title "picture$x" "$WORK/window.png" &
-  PIDS+=($!)
-  wait_for 10 "the window at $x did not appear" xdotool search --onlyvisible --name "^picture$x\$"
-done
+busy_desktop 2560 1024
+busy_window 300 200 picture300
+busy_window 1500 200 picture1500
 start_capyra /tray
 wait_for 20 "the program did not start" grep -q '^capyra-trace ready' "$WORK/app.log"
 PX=1900 PY=600
@@ -24,9 +17,8 @@ xdotool mousemove "$PX" "$PY"
 sleep 0.5
 import -window root "$WORK/before.png"
 
-stopped() { [ "$(ps -o stat= -p "$APP_PID" | cut -c1)" = T ]; }
 xdotool key Print
-wait_for 10 "the program did not reach its first frame" stopped
+wait_for 10 "the program did not reach its first frame" program_stopped
 [ "$(trace_count frame-sent)" -eq 1 ] || fail "the first frame did not come from the X server"
 import -window root "$WORK/first.png"
 kill -CONT "$APP_PID"

@@ -110,6 +110,8 @@ overlay_open() { xdotool search --onlyvisible --name '^Screen capture overlay$' 
 overlay_closed() { ! overlay_open; }
 trace_count() { grep -c "^capyra-trace $1 " "$WORK/app.log" || true; }
 app_running() { kill -0 "$APP_PID" 2>/dev/null; }
+# Whether the program is stopped (CAPYRA_TRACE_STOP holds it at a trace point).
+program_stopped() { [ "$(ps -o stat= -p "$APP_PID" | cut -c1)" = T ]; }
 app_exited() { ! app_running; }
 
 # The normal-view tint (premultiplied alpha 87, R 9, G 34, B 54) over a colour.
@@ -122,6 +124,63 @@ tinted() {
 main_window() { xdotool search --onlyvisible --name '^Capyra$' | head -n 1; }
 main_window_visible() { [ -n "$(main_window 2>/dev/null)" ]; }
 main_window_hidden() { ! main_window_visible; }
+
+# capture_whole_screen: Print, then Enter with nothing drawn, which keeps the whole screen.
+capture_whole_screen() {
+  xdotool key Print
+  wait_for 5 "Print did not open the overlay" overlay_open
+  xdotool key Return
+  wait_for 5 "the overlay did not close" overlay_closed
+}
+
+# The thumbnail windows that are shown (one id a line).
+thumbs() { xdotool search --onlyvisible --name '^Thumbnail$' 2>/dev/null || true; }
+thumb_shown() { [ -n "$(thumbs)" ]; }
+thumb_gone() { ! thumb_shown; }
+
+# start_tray: trayer as the notification area, at the top right of the screen.
+start_tray() {
+  trayer --edge top --align right --widthtype pixel --width 120 --height 32 --SetDockType true >"$WORK/trayer.log" 2>&1 &
+  PIDS+=($!)
+}
+# icon_window: the program's tray icon, a window of it embedded into trayer's panel.
+icon_window() {
+  local panel
+  panel="$(xdotool search --classname '^panel$' | head -n 1)"
+  [ -n "$panel" ] && xwininfo -tree -id "$panel" | grep '"Capyra": ("capyra"' | awk '{print $1}' | head -n 1 | grep .
+}
+
+# register_handlers MAIL IMAGE: makes the program MAIL the mailto: handler and IMAGE the
+# default for JPEG, PNG and BMP, in this test's own XDG data folder (nothing else is seen).
+register_handlers() {
+  export XDG_DATA_HOME="$WORK/data" XDG_DATA_DIRS="$WORK/data-none"
+  unset XDG_CURRENT_DESKTOP DESKTOP_SESSION KDE_FULL_SESSION GNOME_DESKTOP_SESSION_ID BROWSER
+  local apps="$XDG_DATA_HOME/applications"
+  mkdir -p "$apps"
+  printf '[Desktop Entry]\nType=Application\nName=Fake mail\nExec=%s %%u\nMimeType=x-scheme-handler/mailto;\n' "$1" \
+    >"$apps/fake-mail.desktop"
+  printf '[Desktop Entry]\nType=Application\nName=Fake image\nExec=%s %%f\nMimeType=image/jpeg;image/png;image/bmp;\n' "$2" \
+    >"$apps/fake-image.desktop"
+  printf '[Default Applications]\nx-scheme-handler/mailto=fake-mail.desktop\nimage/jpeg=fake-image.desktop\nimage/png=fake-image.desktop\nimage/bmp=fake-image.desktop\n' \
+    >"$apps/mimeapps.list"
+}
+
+# busy_desktop WIDTH HEIGHT: a busy picture in a window over the whole screen, so that
+# every pixel value of a frame counts (what a compositing manager draws for the bare root
+# differs from one manager to the next).
+busy_desktop() {
+  convert -size "$1x$2" plasma:fractal "$WORK/desktop.png"
+  display -geometry "$1x$2+0+0" -borderwidth 0 -title desktop "$WORK/desktop.png" &
+  PIDS+=($!)
+  wait_for 10 "the desktop window did not appear" xdotool search --onlyvisible --name '^desktop$'
+}
+# busy_window X Y TITLE: a busy 400 x 300 picture in a window at (X, Y).
+busy_window() {
+  [ -f "$WORK/window.png" ] || convert -size 400x300 plasma:fractal "$WORK/window.png"
+  display -geometry "400x300+$1+$2" -title "$3" "$WORK/window.png" &
+  PIDS+=($!)
+  wait_for 10 "the window $3 did not appear" xdotool search --onlyvisible --name "^$3\$"
+}
 
 # clipboard_has TYPE: the clipboard offers TYPE.
 clipboard_has() {

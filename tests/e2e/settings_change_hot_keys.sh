@@ -3,14 +3,8 @@
 # custom key Ctrl+F5 captures, plain F5 opens the zoom capture, Print is free again.
 source "$(dirname "$0")/lib.sh"
 start_x
-trayer --edge top --align right --widthtype pixel --width 120 --height 32 --SetDockType true >"$WORK/trayer.log" 2>&1 &
-PIDS+=($!)
+start_tray
 start_capyra /tray
-icon_window() {
-  local panel
-  panel="$(xdotool search --classname '^panel$' | head -n 1)"
-  [ -n "$panel" ] && xwininfo -tree -id "$panel" | grep '"Capyra": ("capyra"' | awk '{print $1}' | head -n 1 | grep .
-}
 wait_for 10 "the tray icon did not dock" icon_window
 eval "$(xdotool getwindowgeometry --shell "$(icon_window)")"
 xdotool mousemove $((X + WIDTH / 2)) $((Y + HEIGHT / 2)) click 3

@@ -9,15 +9,9 @@ printf '<?xml version="1.0"?>\n<JWM>\n</JWM>\n' >"$HOME/.jwmrc"
 jwm >"$WORK/jwm.log" 2>&1 &
 PIDS+=($!)
 wait_for 10 "jwm did not take the screen" xprop -root _NET_SUPPORTING_WM_CHECK
-trayer --edge top --align right --widthtype pixel --width 120 --height 32 --SetDockType true >"$WORK/trayer.log" 2>&1 &
-PIDS+=($!)
+start_tray
 settings="$XDG_CONFIG_HOME/Capyra/registry.ini"
 
-icon_window() {
-  local panel
-  panel="$(xdotool search --classname '^panel$' | head -n 1)"
-  [ -n "$panel" ] && xwininfo -tree -id "$panel" | grep '"Capyra": ("capyra"' | awk '{print $1}' | head -n 1 | grep .
-}
 main_window() { xdotool search --onlyvisible --name '^Capyra$' | head -n 1 | grep .; }
 
 # Starts the program and shows its main window through the tray menu's "Show settings".

@@ -12,15 +12,9 @@ PIDS+=($!)
 start_capyra /Tray
 wait_for 10 "the program did not register its hot keys" grep -q 'capyra-trace ready' "$WORK/app.log"
 
-thumbs() { xdotool search --onlyvisible --name '^Thumbnail$' 2>/dev/null || true; }
-thumb_shown() { [ -n "$(thumbs)" ]; }
-thumb_gone() { ! thumb_shown; }
 
 xdotool mousemove 1000 740
-xdotool key Print
-wait_for 5 "Print did not open the overlay" overlay_open
-xdotool key Return
-wait_for 5 "the overlay did not close" overlay_closed
+capture_whole_screen
 wait_for 5 "no thumbnail appeared" thumb_shown
 thumb="$(thumbs | head -n 1)"
 read -r cx cy <<<"$(centre "$thumb")"
@@ -50,10 +44,7 @@ xdotool key --window "$(main_window)" Escape
 wait_for 3 "hiding the main window left the thumbnail on the screen" thumb_gone
 
 # The next capture drops the hidden one and shows a new one.
-xdotool key Print
-wait_for 5 "Print did not open the overlay" overlay_open
-xdotool key Return
-wait_for 5 "the overlay did not close" overlay_closed
+capture_whole_screen
 wait_for 5 "no thumbnail after the capture that followed the hide" thumb_shown
 sleep 0.5
 [ "$(thumbs | wc -l)" -eq 1 ] || fail "$(thumbs | wc -l) thumbnails after the capture that followed the hide"

@@ -7,21 +7,13 @@
 SCREEN_SIZE=1920x1080
 source "$(dirname "$0")/lib.sh"
 mkdir -p "$HOME/Desktop" "$HOME/Documents"
-export XDG_DATA_HOME="$WORK/data" XDG_DATA_DIRS="$WORK/data-none"
-unset XDG_CURRENT_DESKTOP DESKTOP_SESSION KDE_FULL_SESSION GNOME_DESKTOP_SESSION_ID BROWSER
-apps="$XDG_DATA_HOME/applications"
-mkdir -p "$apps" "$WORK/bin" "$WORK/out"
+mkdir -p "$WORK/bin" "$WORK/out"
 export FAKE_OUT="$WORK/out"
 # Stand-ins for the mail and image programs: each notes what it was handed.
 printf '#!/bin/sh\nprintf "%%s" "$1" >"$FAKE_OUT/mail"\n' >"$WORK/bin/fake-mail"
 printf '#!/bin/sh\nprintf "%%s" "$1" >"$FAKE_OUT/opened"\n' >"$WORK/bin/fake-image"
 chmod +x "$WORK/bin/fake-mail" "$WORK/bin/fake-image"
-printf '[Desktop Entry]\nType=Application\nName=Fake mail\nExec=%s %%u\nMimeType=x-scheme-handler/mailto;\n' \
-  "$WORK/bin/fake-mail" >"$apps/fake-mail.desktop"
-printf '[Desktop Entry]\nType=Application\nName=Fake image\nExec=%s %%f\nMimeType=image/jpeg;image/png;image/bmp;\n' \
-  "$WORK/bin/fake-image" >"$apps/fake-image.desktop"
-printf '[Default Applications]\nx-scheme-handler/mailto=fake-mail.desktop\nimage/jpeg=fake-image.desktop\nimage/png=fake-image.desktop\nimage/bmp=fake-image.desktop\n' \
-  >"$apps/mimeapps.list"
+register_handlers "$WORK/bin/fake-mail" "$WORK/bin/fake-image"
 # No copy to the clipboard after the capture (so To clipboard shows), and the capture is
 # kept after every operation (so the thumbnail stays for the next one).
 settings="$XDG_CONFIG_HOME/Capyra/registry.ini"
@@ -31,28 +23,16 @@ printf '[Software\\Capyra]\nAlwaysCBBox=0\nPurgeAfterOpBox=0\n' >"$settings"
 start_x
 xcompmgr >"$WORK/xcompmgr.log" 2>&1 &
 PIDS+=($!)
-trayer --edge top --align right --widthtype pixel --width 120 --height 32 --SetDockType true >"$WORK/trayer.log" 2>&1 &
-PIDS+=($!)
+start_tray
 cd "$WORK"
 start_capyra /Tray
 wait_for 10 "the program did not register its hot keys" grep -q 'capyra-trace ready' "$WORK/app.log"
-icon_window() {
-  local panel
-  panel="$(xdotool search --classname '^panel$' | head -n 1)"
-  [ -n "$panel" ] && xwininfo -tree -id "$panel" | grep '"Capyra": ("capyra"' | awk '{print $1}' | head -n 1 | grep .
-}
 wait_for 10 "the tray icon did not dock" icon_window
 
-thumbs() { xdotool search --onlyvisible --name '^Thumbnail$' 2>/dev/null || true; }
-thumb_shown() { [ -n "$(thumbs)" ]; }
-thumb_gone() { ! thumb_shown; }
 visible_windows() { xdotool search --onlyvisible --name '' 2>/dev/null | wc -l; }
 
 xdotool mousemove 1000 740
-xdotool key Print
-wait_for 5 "Print did not open the overlay" overlay_open
-xdotool key Return
-wait_for 5 "the overlay did not close" overlay_closed
+capture_whole_screen
 wait_for 5 "no thumbnail appeared" thumb_shown
 wait_for 5 "the Capture page did not come up" main_window_visible
 thumb="$(thumbs | head -n 1)"

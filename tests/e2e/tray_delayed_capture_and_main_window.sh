@@ -4,14 +4,8 @@
 # keys keep working afterwards.
 source "$(dirname "$0")/lib.sh"
 start_x
-trayer --edge top --align right --widthtype pixel --width 120 --height 32 --SetDockType true >"$WORK/trayer.log" 2>&1 &
-PIDS+=($!)
+start_tray
 start_capyra /tray
-icon_window() {
-  local panel
-  panel="$(xdotool search --classname '^panel$' | head -n 1)"
-  [ -n "$panel" ] && xwininfo -tree -id "$panel" | grep '"Capyra": ("capyra"' | awk '{print $1}' | head -n 1 | grep .
-}
 wait_for 10 "the tray icon did not dock" icon_window
 eval "$(xdotool getwindowgeometry --shell "$(icon_window)")"
 ICON_X=$((X + WIDTH / 2)) ICON_Y=$((Y + HEIGHT / 2))

@@ -3,8 +3,7 @@
 # host, its menu opens with the captions in order, and "Show settings" opens the window.
 source "$(dirname "$0")/lib.sh"
 start_x
-trayer --edge top --align right --widthtype pixel --width 120 --height 32 --SetDockType true >"$WORK/trayer.log" 2>&1 &
-PIDS+=($!)
+start_tray
 wait_for 10 "trayer did not start" xdotool search --class trayer
 start_capyra /tray
 sleep 2
@@ -12,11 +11,6 @@ overlay_closed || fail "an overlay opened although the program was started with 
 expect_pixel 20 400 136 170 85 "untinted desktop after a /tray start"
 
 # The icon is a window of the program embedded into trayer's panel.
-icon_window() {
-  local panel
-  panel="$(xdotool search --classname '^panel$' | head -n 1)"
-  [ -n "$panel" ] && xwininfo -tree -id "$panel" | grep '"Capyra": ("capyra"' | awk '{print $1}' | head -n 1 | grep .
-}
 wait_for 10 "the tray icon did not dock" icon_window
 
 # Right-click the middle of the icon.

@@ -26,7 +26,6 @@ eval "$(xwininfo -id "$win" | awk -F: '/Absolute upper-left X/{print "CX="$2+0} 
 read -r EL ER ET EB <<<"$(xprop -id "$win" _NET_FRAME_EXTENTS | sed -E 's/.*= //; s/,//g')"
 [ -n "${EB:-}" ] || fail "the window manager gave no frame extents"
 
-stopped() { [ "$(ps -o stat= -p "$APP_PID" | cut -c1)" = T ]; }
 read -r br bg bb <<<"$(tinted 0 0 0)"
 read -r wr wg wb <<<"$(tinted 204 34 34)"
 check_frame() {  # check_frame WHICH
@@ -42,7 +41,7 @@ check_frame() {  # check_frame WHICH
 # The first frame, read while the program is held right after showing it, and then the
 # overlay's own.
 xdotool key alt+Print
-wait_for 5 "Alt+Print did not show a first frame" stopped
+wait_for 5 "Alt+Print did not show a first frame" program_stopped
 check_frame "first frame"
 kill -CONT "$APP_PID"
 wait_for 5 "Alt+Print did not open the overlay" overlay_open

@@ -8,14 +8,8 @@ source "$(dirname "$0")/lib.sh"
 export CAPYRA_TRACE_STOP=first-frame
 start_x
 # A busy picture over the whole desktop and a window over it, so every pixel value counts.
-convert -size 1024x768 plasma:fractal "$WORK/desktop.png"
-convert -size 400x300 plasma:fractal "$WORK/window.png"
-display -geometry 1024x768+0+0 -borderwidth 0 -title desktop "$WORK/desktop.png" &
-PIDS+=($!)
-wait_for 10 "the desktop window did not appear" xdotool search --onlyvisible --name '^desktop$'
-display -geometry 400x300+120+90 -title picture "$WORK/window.png" &
-PIDS+=($!)
-wait_for 10 "the picture window did not appear" xdotool search --onlyvisible --name '^picture$'
+busy_desktop 1024 768
+busy_window 120 90 picture
 if [ "${1:-}" = composited ]; then
   xcompmgr >"$WORK/xcompmgr.log" 2>&1 &
   PIDS+=($!)
@@ -27,10 +21,9 @@ xdotool mousemove 300 200
 sleep 0.5
 import -window root "$WORK/before.png"
 
-stopped() { [ "$(ps -o stat= -p "$APP_PID" | cut -c1)" = T ]; }
 differing() { compare -metric AE "$WORK/before.png" "$WORK/$1" null: 2>&1 || true; }
 xdotool key ctrl+Print
-wait_for 10 "the program did not reach its first frame" stopped
+wait_for 10 "the program did not reach its first frame" program_stopped
 [ "$(trace_count frame-sent)" -eq 1 ] || fail "the first frame of the zoomed capture did not come from the X server"
 sleep 0.5  # a compositing manager shows what the program sent
 import -window root "$WORK/first.png"
@@ -46,7 +39,7 @@ wait_for 5 "Esc did not close the overlay" overlay_closed
 # Esc pressed while the first frame is all there is still reaches the overlay, and the
 # screen is the desktop again.
 xdotool key ctrl+Print
-wait_for 10 "the second capture did not reach its first frame" stopped
+wait_for 10 "the second capture did not reach its first frame" program_stopped
 xdotool key Escape
 kill -CONT "$APP_PID"
 second_shown() { [ "$(trace_count overlay-shown)" -ge 2 ]; }
