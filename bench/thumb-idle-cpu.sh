@@ -11,8 +11,7 @@ SCREEN_SIZE=1920x1080
 source tests/e2e/lib.sh
 mkdir -p "$HOME/Desktop" "$HOME/Documents"
 start_x
-xcompmgr >"$WORK/xcompmgr.log" 2>&1 &
-PIDS+=($!)
+start_compositor
 start_capyra /Tray
 wait_for 10 "the program did not start" grep -q 'capyra-trace ready' "$WORK/app.log"
 xdotool key Print

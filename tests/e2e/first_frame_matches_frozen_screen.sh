@@ -11,11 +11,7 @@ W=1024 H=768
 # A busy picture on the desktop and in a window over it, so every pixel value counts.
 busy_desktop "$W" "$H"
 busy_window 120 90 picture
-if [ "${1:-}" = composited ]; then
-  xcompmgr >"$WORK/xcompmgr.log" 2>&1 &
-  PIDS+=($!)
-  sleep 1
-fi
+[ "${1:-}" = composited ] && start_compositor
 start_capyra /tray
 wait_for 20 "the program did not start" grep -q '^capyra-trace ready' "$WORK/app.log"
 # The pointer lies in the picture; its square is left out of the comparison.

@@ -10,15 +10,9 @@ source "$(dirname "$0")/lib.sh"
 start_x
 for mode in composited plain; do
   if [ "$mode" = composited ]; then
-    xcompmgr >"$WORK/xcompmgr.log" 2>&1 &
-    COMP_PID=$!
-    PIDS+=("$COMP_PID")
-    sleep 1
-    kill -0 "$COMP_PID" 2>/dev/null || fail "xcompmgr did not start"
+    start_compositor
   else
-    kill "$COMP_PID" 2>/dev/null || true
-    wait "$COMP_PID" 2>/dev/null || true
-    sleep 0.3
+    stop_compositor
   fi
   echo "--- $mode"
   expect=1

@@ -69,6 +69,22 @@ start_x() {
   xsetroot -solid "${DESKTOP_COLOR:-#88aa55}"
 }
 
+# start_compositor: runs xcompmgr on the test's X server and waits until it has claimed
+# the compositing-manager selection (its selection window is there); COMP_PID is its pid.
+start_compositor() {
+  xcompmgr >"$WORK/xcompmgr.log" 2>&1 &
+  COMP_PID=$!
+  PIDS+=("$COMP_PID")
+  wait_for 10 "xcompmgr did not start" xdotool search --name '^xcompmgr$'
+}
+
+# stop_compositor: ends the compositor start_compositor ran, and waits until it is gone.
+stop_compositor() {
+  kill "$COMP_PID" 2>/dev/null || true
+  wait "$COMP_PID" 2>/dev/null || true
+  wait_for 10 "xcompmgr did not stop" sh -c "! xdotool search --name '^xcompmgr$'"
+}
+
 start_capyra() {
   "$CAPYRA" "$@" >>"$WORK/app.log" 2>&1 &
   APP_PID=$!

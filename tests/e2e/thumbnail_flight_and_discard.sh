@@ -7,8 +7,7 @@ SCREEN_SIZE=1920x1080
 source "$(dirname "$0")/lib.sh"
 mkdir -p "$HOME/Desktop" "$HOME/Documents"
 start_x
-xcompmgr >"$WORK/xcompmgr.log" 2>&1 &
-PIDS+=($!)
+start_compositor
 start_capyra /Tray
 wait_for 10 "the program did not register its hot keys" grep -q 'capyra-trace ready' "$WORK/app.log"
 

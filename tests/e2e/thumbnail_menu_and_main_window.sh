@@ -21,8 +21,7 @@ mkdir -p "$(dirname "$settings")"
 printf '[Software\\Capyra]\nAlwaysCBBox=0\nPurgeAfterOpBox=0\n' >"$settings"
 
 start_x
-xcompmgr >"$WORK/xcompmgr.log" 2>&1 &
-PIDS+=($!)
+start_compositor
 start_tray
 cd "$WORK"
 start_capyra /Tray

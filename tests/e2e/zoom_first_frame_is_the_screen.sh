@@ -10,11 +10,7 @@ start_x
 # A busy picture over the whole desktop and a window over it, so every pixel value counts.
 busy_desktop 1024 768
 busy_window 120 90 picture
-if [ "${1:-}" = composited ]; then
-  xcompmgr >"$WORK/xcompmgr.log" 2>&1 &
-  PIDS+=($!)
-  sleep 1
-fi
+[ "${1:-}" = composited ] && start_compositor
 start_capyra /tray
 wait_for 20 "the program did not start" grep -q '^capyra-trace ready' "$WORK/app.log"
 xdotool mousemove 300 200
