@@ -8,6 +8,12 @@ namespace capyra {
 
 TClipboardPictureData::TClipboardPictureData(const TDIB& flat) {
   flat_.Assign(&flat);
+  QMetaObject::invokeMethod(this, [this] { StartEncoding(); }, Qt::QueuedConnection);
+}
+
+void TClipboardPictureData::StartEncoding() {
+  if (started_) return;
+  started_ = true;
   // The worker only reads the pixels; the store's reference count is touched on this
   // thread alone.
   const TDIB* pixels = &flat_;
@@ -28,6 +34,7 @@ QStringList TClipboardPictureData::formats() const {
 bool TClipboardPictureData::hasFormat(const QString& mimeType) const { return formats().contains(mimeType); }
 
 void TClipboardPictureData::Settle() const {
+  started_ = true;  // a worker not started yet never will be: the bytes are made here
   if (worker_.joinable()) worker_.join();
   // Encoding failed (no memory for it then): one more try now, before anything is let go.
   if (!encoded_ && !flat_.Empty()) encoded_ = EncodeClipboardPng(flat_, png_);
