@@ -17,7 +17,6 @@
 #include "app/OverlayMascot.h"
 #include "app/ProgramGlobals.h"
 #include "app/StartCapture.h"
-#include "capture/Annotations.h"
 #include "capture/Commit.h"
 #include "capture/OverlayCompose.h"
 #include "capture/OverlayLayer.h"
@@ -173,36 +172,14 @@ void TInputForm::ShowOverlay() {
 }
 
 void TInputForm::Commit() {
-  if (closing_) return;
+  if (closing_ || !State) return;
   TCommitSteps steps;
   steps.CaptureHeld = [] { return MainForm && MainForm->CaptureExists(); };
   steps.StopCatchThread = [this] { StopCatchThread(); };
   steps.Gather = [this] {
-    TCompositionInput in;
-    in.FrozenScreen = FreezeScreen();
-    in.CaptureArea = CaptureArea;
-    in.DesktopOrigin = DesktopOrigin;
-    if (State) {
-      std::lock_guard<std::mutex> lock(State->StrokeLock);
-      const TInk& sel = State->Strokes[0];
-      in.Selection = sel.Points;
-      in.SelectionBounds = sel.DirtyRect;
-      in.Freehand = sel.Kind >= 0;
-      for (size_t i = 1; i < State->Strokes.size(); ++i) in.AnnotationBounds.push_back(State->Strokes[i].DirtyRect);
-    }
-    // Both images get the marks in the pen of the overlay as it closed.
-    if (State && State->Strokes.size() > 1) {
-      std::vector<TInk> marks(State->Strokes.begin() + 1, State->Strokes.end());
-      const TAnnotationPen pen = CurrentPen(*State);
-      in.DrawAnnotations = [marks = std::move(marks), pen](TDIB& target, TPoint offset) {
-        DrawAnnotations(marks, target, TPointF{static_cast<double>(offset.X), static_cast<double>(offset.Y)}, pen);
-      };
-    }
-    if (const QScreen* primary = QGuiApplication::primaryScreen()) {
-      in.PrimaryWidth = primary->geometry().width();
-      in.PrimaryHeight = primary->geometry().height();
-    }
-    return in;
+    const QScreen* primary = QGuiApplication::primaryScreen();
+    const QRect screen = primary ? primary->geometry() : QRect(0, 0, 1920, 1080);
+    return OverlayCompositionInput(*State, FreezeScreen(), screen.width(), screen.height());
   };
   steps.HandOver = [](TComposedCapture&& capture) {
     if (MainForm) MainForm->TakeCapture(std::move(capture));

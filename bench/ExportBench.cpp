@@ -11,7 +11,6 @@
 
 #include "bench/BenchImages.h"
 #include "capture/CaptureComposition.h"
-#include "gfx/vector/Agg2D.h"
 #include "output/JpegEncoder.h"
 #include "output/PngEncoder.h"
 
@@ -173,25 +172,15 @@ void BM_Commit4kCapyra(benchmark::State& state) {
   TCompositionInput in;
   in.FrozenScreen = &screen;
   in.CaptureArea = screen.BoundsRect();
-  in.Selection = Lasso();
-  in.SelectionBounds = PolyBounds(Lasso(), 4);
+  in.Strokes[0].Points = Lasso();
+  in.Strokes[0].DirtyRect = PolyBounds(Lasso(), 4);
   in.PrimaryWidth = kW;
   in.PrimaryHeight = kH;
-  for (const TPoly& s : Strokes()) in.AnnotationBounds.push_back(PolyBounds(s, 4));
-  TAgg2D painter;
-  in.DrawAnnotations = [&](TDIB& target, TPoint offset) {
-    painter.Attach(&target);
-    painter.LineColor(0xFFD80000u);
-    painter.LineWidth(6);
-    painter.LineCap(TAgg2D::CapRound);
-    painter.LineJoin(TAgg2D::JoinRound);
-    painter.NoFill();
-    for (const TPoly& s : Strokes()) {
-      TPoly moved = s;
-      for (TPointF& q : moved) q = TPointF{q.X + offset.X, q.Y + offset.Y};
-      painter.Polyline(moved);
-    }
-  };
+  for (const TPoly& s : Strokes()) {
+    TInk& k = in.Strokes.emplace_back();
+    k.Points = s;
+    k.DirtyRect = PolyBounds(s, 4);
+  }
   for (auto _ : state) {
     TComposedCapture c = ComposeCapture(in);
     benchmark::DoNotOptimize(c.ThumbnailImage.get());

@@ -5,6 +5,8 @@
 
 #include "agg_rasterizer_scanline_aa.h"
 #include "agg_scanline_p.h"
+#include "capture/ScreenGrab.h"
+#include "capture/Strokes.h"
 #include "capture/ThumbnailImage.h"
 #include "gfx/kernels/RowBands.h"
 #include "gfx/ops/Borders.h"
@@ -105,25 +107,46 @@ void BlurAndLighten(TDIB& source, TDIB& flat) {
 
 TCompositionRects CompositionRects(const TCompositionInput& in, int32_t frameWidth, int32_t frameHeight) {
   TCompositionRects r;
-  const TRect& sel = in.SelectionBounds;
-  const int32_t size = std::max(sel.Width(), sel.Height());
-  if (!in.Selection.empty() && size >= kMinSelectionSize) {
-    r.S = Intersect(sel, in.CaptureArea);
-    r.UseSelection = !r.S.IsEmpty();
-    r.Margin = r.UseSelection && in.Freehand;
+  if (!in.Strokes.empty()) {
+    const TInk& sel = in.Strokes[0];
+    // The size test sees the overlay's bounds as they were kept: a selection that never
+    // got any (its width negative) or one clipped to a sliver counts as none.
+    const int32_t size = std::max(sel.DirtyRect.Width(), sel.DirtyRect.Height());
+    if (!sel.Points.empty() && size >= kMinSelectionSize) {
+      r.S = Intersect(RectPixelBounds(sel), in.CaptureArea);
+      r.UseSelection = !r.S.IsEmpty();
+      r.Margin = r.UseSelection && sel.Kind >= 0;
+    }
   }
   if (!r.UseSelection) {
     r.S = in.CaptureArea;
     r.Margin = false;
   }
-  for (TRect a : in.AnnotationBounds) {
-    if (a.Left == kUnsetLeft) continue;
+  for (size_t i = 1; i < in.Strokes.size(); ++i) {
+    if (in.Strokes[i].DirtyRect.Left == kUnsetLeft) continue;
+    TRect a = RectPixelBounds(in.Strokes[i]);
     if (!Inside(a, r.S)) r.Margin = true;
     if (r.Margin) a = Widen(a, kCaptureMargin);
     r.S = Union(r.S, a);
   }
   r.O = Intersect(r.Margin ? Widen(r.S, kCaptureMargin) : r.S, TRect{0, 0, frameWidth, frameHeight});
   return r;
+}
+
+TCompositionInput OverlayCompositionInput(TOverlayState& state, const TDIB* frozenScreen, int32_t primaryWidth,
+                                          int32_t primaryHeight) {
+  TCompositionInput in;
+  in.FrozenScreen = frozenScreen;
+  in.CaptureArea = CaptureArea;
+  in.DesktopOrigin = DesktopOrigin;
+  {
+    std::lock_guard<std::mutex> lock(state.StrokeLock);
+    in.Strokes = state.Strokes;
+  }
+  in.Pen = CurrentPen(state);
+  in.PrimaryWidth = primaryWidth;
+  in.PrimaryHeight = primaryHeight;
+  return in;
 }
 
 TComposedCapture ComposeCapture(const TCompositionInput& in) {
@@ -153,15 +176,15 @@ TComposedCapture ComposeCapture(const TCompositionInput& in) {
     // contents do not matter: the first pass replicates the edges into it.
     TDIB background(w + 2 * kBlurRadius, h + 2 * kBlurRadius, 32);
     CopyTo(*out.CaptureImage, background, kBlurRadius, kBlurRadius, out.CaptureImage->BoundsRect());
-    CutOut(*out.CaptureImage, in.Selection, shift);
+    CutOut(*out.CaptureImage, in.Strokes[0].Points, shift);
     BlurAndLighten(background, *out.FlatImage);
     BlendOver(*out.CaptureImage, *out.FlatImage, 0, 0, 256, out.CaptureImage->BoundsRect());
   }
 
-  if (in.DrawAnnotations) {
-    in.DrawAnnotations(*out.CaptureImage, shift);
-    in.DrawAnnotations(*out.FlatImage, shift);
-  }
+  // The same strokes on both images, moved into output pixels.
+  const TPointF offset{static_cast<double>(shift.X), static_cast<double>(shift.Y)};
+  DrawAnnotations(in.Strokes, *out.CaptureImage, offset, in.Pen);
+  DrawAnnotations(in.Strokes, *out.FlatImage, offset, in.Pen);
   out.FlatImage->SetBitCount(24);
   out.ThumbnailImage = MakeThumbnailImage(*out.CaptureImage, out.SelectionRect, in.PrimaryWidth, in.PrimaryHeight);
   return out;

@@ -3,10 +3,11 @@
 // the cut-out (transparent outside the selection), the flat picture with a blurred and
 // lightened background where the cut-out is transparent, and the thumbnail image.
 #include <cstdint>
-#include <functional>
 #include <memory>
 #include <vector>
 
+#include "capture/Annotations.h"
+#include "capture/Ink.h"
 #include "gfx/DIBmp.h"
 #include "gfx/Geometry.h"
 
@@ -22,16 +23,11 @@ struct TCompositionInput {
   const TDIB* FrozenScreen = nullptr;  // 24- or 32-bit
   TRect CaptureArea;                   // frozen-screen pixels that may be captured
   TPoint DesktopOrigin;                // screen position of the frozen screen's top-left
-  // The selection outline in frozen-screen pixels (empty: nothing selected) and its pixel
-  // bounds (for a rectangle the exact ones); Freehand is false for a rectangle.
-  TPoly Selection;
-  TRect SelectionBounds{0, 0, -1, -1};
-  bool Freehand = true;
-  // The bounds of every annotation in drawing order; unset ones (Left = 0x1FFFFFFF) are
-  // skipped.
-  std::vector<TRect> AnnotationBounds;
-  // Draws every annotation onto Target, moved by Offset (frozen-screen to image pixels).
-  std::function<void(TDIB& target, TPoint offset)> DrawAnnotations;
+  // The overlay's strokes in frozen-screen pixels: element 0 the selection (no points:
+  // nothing selected), the rest the annotations in drawing order, each with the bounds the
+  // overlay kept for it.
+  std::vector<TInk> Strokes = std::vector<TInk>(1);
+  TAnnotationPen Pen;  // the annotations' pen as the overlay closed
   // Size of the primary screen, which bounds the thumbnail.
   int32_t PrimaryWidth = 1920, PrimaryHeight = 1080;
 };
@@ -50,7 +46,8 @@ struct TComposedCapture {
 TComposedCapture ComposeCapture(const TCompositionInput& input);
 
 // The working rectangles: S (the selection with its annotations), whether the output gets
-// the margin, and O (S widened by the margin, clipped to a frame of the given size).
+// the margin, and O (S widened by the margin, clipped to a frame of the given size). A
+// rectangle's bounds are its exact pixels, never the repaint bounds around its outline.
 struct TCompositionRects {
   TRect S;
   bool Margin = false;
@@ -58,5 +55,11 @@ struct TCompositionRects {
   TRect O;
 };
 TCompositionRects CompositionRects(const TCompositionInput& input, int32_t frameWidth, int32_t frameHeight);
+
+// The whole input of the open overlay: its strokes and pen, read under StrokeLock (the
+// worker must have stopped), the capture area and desktop origin of the grab, the frozen
+// screen and the primary screen's size as the window system gives them.
+TCompositionInput OverlayCompositionInput(TOverlayState& state, const TDIB* frozenScreen, int32_t primaryWidth,
+                                          int32_t primaryHeight);
 
 }  // namespace capyra

@@ -19,15 +19,6 @@ TNormalView::TNormalView() : outlineDash_(painter_.CurveSource()), outlineStroke
   outlineStroke_.width(7);
 }
 
-TRect RectangleSelectionPixels(const TPoly& q) {
-  if (q.size() < 3) return TRect{};
-  const TPointF a = q[0], b = q[2];
-  return TRect{std::min(RoundEven(a.X - 0.01), RoundEven(b.X - 0.01)),
-               std::min(RoundEven(a.Y - 0.01), RoundEven(b.Y - 0.01)),
-               std::max(RoundEven(a.X + 0.01), RoundEven(b.X + 0.01)),
-               std::max(RoundEven(a.Y + 0.01), RoundEven(b.Y + 0.01))};
-}
-
 // The facade's clear operation over the inside of a closed lasso (non-zero winding,
 // anti-aliased): fully covered runs become transparent black at memset speed, the edge
 // pixels lose their covered fraction exactly as the clear blender takes it.

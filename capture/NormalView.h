@@ -51,7 +51,4 @@ class TNormalView {
 // transparent black, edge pixels lose their covered fraction.
 void ClearPolygon(TAgg2D& painter, const TPoly& q, TDIB& layer, const TRect& clip);
 
-// The layer's pixels between the two corner pixels of a rectangle selection.
-TRect RectangleSelectionPixels(const TPoly& q);
-
 }  // namespace capyra

@@ -18,16 +18,24 @@ TPoly GetStrokePoints(TOverlayState& s, int32_t index) {
   return DrawingPoints(s.Strokes[static_cast<size_t>(index)], index > 0);
 }
 
+TRect RectangleSelectionPixels(const TPoly& q) {
+  if (q.size() < 3) return TRect{};
+  const TPointF a = q[0], b = q[2];
+  return TRect{std::min(RoundEven(a.X - 0.01), RoundEven(b.X - 0.01)),
+               std::min(RoundEven(a.Y - 0.01), RoundEven(b.Y - 0.01)),
+               std::max(RoundEven(a.X + 0.01), RoundEven(b.X + 0.01)),
+               std::max(RoundEven(a.Y + 0.01), RoundEven(b.Y + 0.01))};
+}
+
+TRect RectPixelBounds(const TInk& ink) {
+  return ink.Kind >= 0 || ink.Points.size() < 4 ? ink.DirtyRect : RectangleSelectionPixels(ink.Points);
+}
+
 void RectStrokeBounds(TOverlayState& s, int32_t index) {
   std::lock_guard<std::mutex> lock(s.StrokeLock);
   if (index < 0 || static_cast<size_t>(index) >= s.Strokes.size()) return;
   TInk& k = s.Strokes[static_cast<size_t>(index)];
-  if (k.Kind >= 0 || k.Points.size() < 4) return;
-  const TPointF a = k.Points[0], b = k.Points[2];
-  k.DirtyRect = TRect{std::min(RoundEven(a.X - 0.01), RoundEven(b.X - 0.01)),
-                      std::min(RoundEven(a.Y - 0.01), RoundEven(b.Y - 0.01)),
-                      std::max(RoundEven(a.X + 0.01), RoundEven(b.X + 0.01)),
-                      std::max(RoundEven(a.Y + 0.01), RoundEven(b.Y + 0.01))};
+  k.DirtyRect = RectPixelBounds(k);
 }
 
 bool RemoveNewestAnnotation(TOverlayState& s) {

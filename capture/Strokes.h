@@ -19,8 +19,15 @@ TPoly DrawingPoints(const TInk& ink, bool annotation);
 // Empty for an index outside the list.
 TPoly GetStrokePoints(TOverlayState& s, int32_t index);
 
-// For a rectangle stroke: DirtyRect := exactly the pixels between its two corner pixels
-// (right and bottom exclusive). Nothing for other strokes. Takes StrokeLock.
+// The pixels between the two corner pixels (points 0 and 2) of a rectangle's outline.
+TRect RectangleSelectionPixels(const TPoly& q);
+
+// A rectangle stroke's exact pixel bounds: the pixels between its two corner pixels, right
+// and bottom exclusive. Other strokes (and rectangles not yet drawn) keep their DirtyRect.
+TRect RectPixelBounds(const TInk& ink);
+
+// For a rectangle stroke: DirtyRect := RectPixelBounds. Nothing for other strokes. Takes
+// StrokeLock.
 void RectStrokeBounds(TOverlayState& s, int32_t index);
 
 // Backspace and Delete: drops the newest annotation (never the selection). An annotation

@@ -5,6 +5,7 @@
 #include <cmath>
 #include <vector>
 
+#include "capture/Annotations.h"
 #include "capture/Commit.h"
 #include "capture/ThumbnailImage.h"
 #include "gfx/ops/PixelOps.h"
@@ -30,6 +31,18 @@ uint8_t Byte(const TDIB& b, int32_t x, int32_t y, int c) { return b.ScanLine(y)[
 
 TPoly RectOutline(double l, double t, double r, double b) { return TPoly{{l, t}, {r, t}, {r, b}, {l, b}}; }
 
+// A selection stroke: Kind 1 freehand, -1 rectangle (points at the corner pixels' centres).
+TInk SelectionStroke(int32_t kind, TPoly points, TRect dirty) {
+  TInk k;
+  k.Kind = kind;
+  k.Points = std::move(points);
+  k.DirtyRect = dirty;
+  return k;
+}
+TInk RectStroke(double l, double t, double r, double b, TRect dirty) {
+  return SelectionStroke(-1, RectOutline(l, t, r, b), dirty);
+}
+
 TCompositionInput BaseInput(const TDIB& screen) {
   TCompositionInput in;
   in.FrozenScreen = &screen;
@@ -40,9 +53,8 @@ TCompositionInput BaseInput(const TDIB& screen) {
 TEST(CaptureComposition, RectangleSelectionHasHalfOpaqueRingAndQuarterOpaqueCorners) {
   auto screen = MakeScreen(200, 100);
   TCompositionInput in = BaseInput(*screen);
-  in.Selection = RectOutline(10.5, 10.5, 109.5, 59.5);
-  in.SelectionBounds = TRect{10, 10, 110, 60};
-  in.Freehand = false;
+  // The overlay's repaint bounds reach 21 pixels beyond the outline; the output does not.
+  in.Strokes[0] = RectStroke(10.5, 10.5, 109.5, 59.5, TRect{0, 0, 131, 81});
   const TComposedCapture c = ComposeCapture(in);
   ASSERT_TRUE(c.CaptureImage && c.FlatImage);
   EXPECT_EQ(c.OutputRect, (TRect{10, 10, 110, 60}));
@@ -100,9 +112,8 @@ std::vector<int> ReferenceBackground(const TDIB& screen, TRect o, int channel) {
 TEST(CaptureComposition, LassoKeepsMarginOfBlurredLightenedSurroundings) {
   auto screen = MakeScreen(240, 200);
   TCompositionInput in = BaseInput(*screen);
-  in.Selection = TPoly{{100.5, 60.5}, {150.5, 100.5}, {120.5, 140.5}, {80.5, 110.5}};
-  in.SelectionBounds = TRect{80, 60, 152, 142};
-  in.Freehand = true;
+  in.Strokes[0] = SelectionStroke(0, TPoly{{100.5, 60.5}, {150.5, 100.5}, {120.5, 140.5}, {80.5, 110.5}},
+                                  TRect{80, 60, 152, 142});
   const TComposedCapture c = ComposeCapture(in);
   ASSERT_TRUE(c.CaptureImage);
   const TRect o{48, 28, 184, 174};
@@ -130,16 +141,31 @@ TEST(CaptureComposition, LassoKeepsMarginOfBlurredLightenedSurroundings) {
 TEST(CaptureComposition, LassoMarginStopsAtTheScreenEdge) {
   auto screen = MakeScreen(200, 150);
   TCompositionInput in = BaseInput(*screen);
-  in.Selection = TPoly{{10.5, 5.5}, {60.5, 5.5}, {30.5, 50.5}};
-  in.SelectionBounds = TRect{10, 5, 62, 52};
+  in.Strokes[0] = SelectionStroke(0, TPoly{{10.5, 5.5}, {60.5, 5.5}, {30.5, 50.5}}, TRect{10, 5, 62, 52});
   const TComposedCapture c = ComposeCapture(in);
   EXPECT_EQ(c.OutputRect, (TRect{0, 0, 94, 84}));
   EXPECT_EQ(c.SelectionRect, (TRect{10, 5, 62, 52}));
 }
 
+// An annotation as the overlay keeps it: a short freehand stroke with the given bounds, or
+// (when Rectangle is set) a rectangle whose outline runs through those bounds' corner
+// pixels and whose repaint bounds reach 21 pixels beyond them.
+struct AnnotationSpec {
+  TRect bounds;
+  bool rectangle = false;
+};
+TInk AnnotationStroke(const AnnotationSpec& a) {
+  const TRect& b = a.bounds;
+  if (a.rectangle) {
+    return RectStroke(b.Left + 0.5, b.Top + 0.5, b.Right - 0.5, b.Bottom - 0.5,
+                      TRect{b.Left - 21, b.Top - 21, b.Right + 21, b.Bottom + 21});
+  }
+  return SelectionStroke(0, TPoly{{(b.Left + b.Right) * 0.5, (b.Top + b.Bottom) * 0.5}}, b);
+}
+
 struct AnnotationCase {
   const char* name;
-  std::vector<TRect> annotations;
+  std::vector<AnnotationSpec> annotations;
   bool margin;
   TRect s;
 };
@@ -149,20 +175,21 @@ TEST(CaptureComposition, AnnotationsOutsideARectangleAddTheMargin) {
   const TRect unset{0x1FFFFFFF, 0x1FFFFFFF, -0x1FFFFFFF, -0x1FFFFFFF};
   const AnnotationCase cases[] = {
       {"none", {}, false, sel},
-      {"inside", {{60, 60, 80, 80}}, false, sel},
-      {"unset", {unset}, false, sel},
-      {"partly outside", {{140, 60, 170, 90}}, true, {50, 28, 202, 122}},
-      {"inside before outside", {{60, 60, 80, 80}, {140, 60, 170, 90}}, true, {50, 28, 202, 122}},
+      {"inside", {{{60, 60, 80, 80}}}, false, sel},
+      {"unset", {{unset}}, false, sel},
+      // A rectangle counts by its pixels, not by the repaint bounds that reach outside.
+      {"rectangle inside near the edge", {{{52, 52, 100, 98}, true}}, false, sel},
+      {"rectangle partly outside", {{{140, 60, 170, 90}, true}}, true, {50, 28, 202, 122}},
+      {"partly outside", {{{140, 60, 170, 90}}}, true, {50, 28, 202, 122}},
+      {"inside before outside", {{{60, 60, 80, 80}}, {{140, 60, 170, 90}}}, true, {50, 28, 202, 122}},
       // After the margin is set, an annotation inside is widened as well.
-      {"outside before inside", {{140, 60, 170, 90}, {60, 60, 80, 80}}, true, {28, 28, 202, 122}},
+      {"outside before inside", {{{140, 60, 170, 90}}, {{60, 60, 80, 80}}}, true, {28, 28, 202, 122}},
   };
   auto screen = MakeScreen(300, 200);
   for (const AnnotationCase& k : cases) {
     TCompositionInput in = BaseInput(*screen);
-    in.Selection = RectOutline(50.5, 50.5, 149.5, 99.5);
-    in.SelectionBounds = sel;
-    in.Freehand = false;
-    in.AnnotationBounds = k.annotations;
+    in.Strokes[0] = RectStroke(50.5, 50.5, 149.5, 99.5, TRect{29, 29, 171, 121});
+    for (const AnnotationSpec& a : k.annotations) in.Strokes.push_back(AnnotationStroke(a));
     const TCompositionRects r = CompositionRects(in, 300, 200);
     EXPECT_EQ(r.Margin, k.margin) << k.name;
     EXPECT_EQ(r.S, k.s) << k.name;
@@ -171,47 +198,46 @@ TEST(CaptureComposition, AnnotationsOutsideARectangleAddTheMargin) {
   }
 }
 
-TEST(CaptureComposition, AnnotationsAreDrawnOnBothImagesInOutputPixels) {
+TEST(CaptureComposition, EveryAnnotationIsDrawnOnBothImagesInOutputPixels) {
   auto screen = MakeScreen(300, 200);
   TCompositionInput in = BaseInput(*screen);
-  in.Selection = RectOutline(50.5, 50.5, 149.5, 99.5);
-  in.SelectionBounds = TRect{50, 50, 150, 100};
-  in.Freehand = false;
-  in.AnnotationBounds = {TRect{140, 60, 170, 90}};
-  std::vector<int> bitCounts;
-  in.DrawAnnotations = [&](TDIB& target, TPoint offset) {
-    bitCounts.push_back(target.BitCount());
-    FillRect(target, TRect{160 + offset.X, 70 + offset.Y, 165 + offset.X, 75 + offset.Y}, 0xFF00FF00u, 256);
-  };
+  in.Strokes[0] = RectStroke(50.5, 50.5, 149.5, 99.5, TRect{29, 29, 171, 121});
+  // The first annotation lies inside the selection, the second reaches outside it.
+  in.Strokes.push_back(SelectionStroke(0, TPoly{{90.5, 75.5}, {110.5, 75.5}}, TRect{69, 54, 132, 97}));
+  in.Strokes.push_back(SelectionStroke(0, TPoly{{155.5, 72.5}, {165.5, 72.5}}, TRect{140, 60, 170, 90}));
   const TComposedCapture c = ComposeCapture(in);
-  ASSERT_EQ(bitCounts, (std::vector<int>{32, 32}));
+  ASSERT_TRUE(c.CaptureImage && c.FlatImage);
   EXPECT_EQ(c.OutputRect, (TRect{18, 0, 234, 154}));
-  // The annotation lies outside the selection, where the cut-out is transparent.
-  const int32_t x = 162 - 18, y = 72;
-  EXPECT_EQ(c.CaptureImage->GetPixel(x, y), 0xFF00FF00u);
-  EXPECT_EQ(Byte(*c.FlatImage, x, y, 0), 0);
-  EXPECT_EQ(Byte(*c.FlatImage, x, y, 1), 255);
-  EXPECT_EQ(Byte(*c.CaptureImage, x + 10, y, 3), 0);
+  const uint32_t ink = AnnotationColor(in.Pen);
+  ASSERT_EQ(ink >> 24, 255u);
+  for (const TPoint p : {TPoint{100, 75}, TPoint{160, 72}}) {
+    const int32_t x = p.X - 18, y = p.Y;
+    EXPECT_EQ(c.CaptureImage->GetPixel(x, y), ink) << p.X << "," << p.Y;
+    EXPECT_EQ(Byte(*c.FlatImage, x, y, 0), ink & 0xFF) << p.X << "," << p.Y;
+    EXPECT_EQ(Byte(*c.FlatImage, x, y, 1), (ink >> 8) & 0xFF) << p.X << "," << p.Y;
+    EXPECT_EQ(Byte(*c.FlatImage, x, y, 2), (ink >> 16) & 0xFF) << p.X << "," << p.Y;
+  }
+  // Away from the second stroke, outside the selection, the cut-out stays transparent.
+  EXPECT_EQ(Byte(*c.CaptureImage, 162 - 18, 72 + 15, 3), 0);
 }
 
 struct WholeAreaCase {
   const char* name;
-  TPoly selection;
-  TRect bounds;
+  TInk selection;
 };
 
 TEST(CaptureComposition, NoUsableSelectionGivesTheWholeCaptureArea) {
   const WholeAreaCase cases[] = {
-      {"nothing drawn", {}, {0x1FFFFFFF, 0x1FFFFFFF, -0x1FFFFFFF, -0x1FFFFFFF}},
-      {"tiny", RectOutline(20.5, 20.5, 40.5, 39.5), {20, 20, 42, 41}},
-      {"outside the area", RectOutline(150.5, 10.5, 190.5, 50.5), {150, 10, 192, 52}},
+      {"nothing drawn", TInk{}},
+      // Repaint bounds clipped to a sliver at the screen's edge.
+      {"sliver", RectStroke(20.5, 0.5, 40.5, 0.5, TRect{0, 0, 22, 21})},
+      {"outside the area", RectStroke(150.5, 10.5, 190.5, 50.5, TRect{129, 0, 200, 72})},
   };
   auto screen = MakeScreen(200, 120);
   for (const WholeAreaCase& k : cases) {
     TCompositionInput in = BaseInput(*screen);
     in.CaptureArea = TRect{10, 20, 130, 110};  // a window in mode 1
-    in.Selection = k.selection;
-    in.SelectionBounds = k.bounds;
+    in.Strokes[0] = k.selection;
     in.DesktopOrigin = TPoint{-100, 5};
     const TComposedCapture c = ComposeCapture(in);
     ASSERT_TRUE(c.CaptureImage) << k.name;
@@ -231,8 +257,7 @@ TEST(CaptureComposition, NoUsableSelectionGivesTheWholeCaptureArea) {
 TEST(CaptureComposition, ClickSelectionIsTransparentOverTheBlurredBackground) {
   auto screen = MakeScreen(120, 100);
   TCompositionInput in = BaseInput(*screen);
-  in.Selection = TPoly{{60.5, 50.5}};
-  in.SelectionBounds = TRect{48, 38, 73, 63};  // the pen's repaint bounds
+  in.Strokes[0] = SelectionStroke(0, TPoly{{60.5, 50.5}}, TRect{48, 38, 73, 63});  // the pen's repaint bounds
   const TComposedCapture c = ComposeCapture(in);
   ASSERT_TRUE(c.CaptureImage);
   for (int32_t y = 0; y < c.CaptureImage->Height(); ++y)

@@ -4,6 +4,7 @@
 
 #include "capture/OverlayCompose.h"
 #include "capture/OverlayLayer.h"
+#include "capture/Strokes.h"
 #include "gfx/ops/PixelOps.h"
 
 namespace capyra {
