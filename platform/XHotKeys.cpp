@@ -7,6 +7,7 @@
 #include <cstdlib>
 
 #include "platform/Trace.h"
+#include "platform/XWindowManagerRequests.h"
 
 namespace capyra {
 
@@ -112,11 +113,23 @@ void TXHotKeys::UnregisterAll() {
 bool TXHotKeys::nativeEventFilter(const QByteArray& eventType, void* message, qintptr*) {
   if (eventType != "xcb_generic_event_t") return false;
   auto* ev = static_cast<xcb_generic_event_t*>(message);
-  if ((ev->response_type & 0x7F) != XCB_KEY_PRESS) return false;
+  const uint8_t type = ev->response_type & 0x7F;
+  if (type == XCB_BUTTON_PRESS || type == XCB_BUTTON_RELEASE) {
+    NoteUserInputTime(reinterpret_cast<xcb_button_press_event_t*>(ev)->time);
+    return false;
+  }
+  if (type != XCB_KEY_PRESS && type != XCB_KEY_RELEASE) return false;
   auto* key = reinterpret_cast<xcb_key_press_event_t*>(ev);
+  NoteUserInputTime(key->time);
+  if (type == XCB_KEY_RELEASE) {
+    repeats_.Released(key->detail, key->time);
+    return false;
+  }
   const uint16_t mask = key->state & kRelevantMods;
   for (const TGrab& g : grabs_) {
     if (g.Keycode == key->detail && g.Mask == mask) {
+      // A key held down repeats; only its first press counts.
+      if (repeats_.Pressed(key->detail, key->time)) return true;
       TraceMark("hotkey");
       const uint32_t id = g.Id;
       if (handler_) handler_(id);

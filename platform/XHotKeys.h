@@ -9,6 +9,8 @@
 #include <functional>
 #include <vector>
 
+#include "util/KeyRepeatFilter.h"
+
 namespace capyra {
 
 class TXHotKeys : public QAbstractNativeEventFilter {
@@ -37,6 +39,8 @@ class TXHotKeys : public QAbstractNativeEventFilter {
     uint16_t NumLock;  // the NumLock modifier when the key was grabbed (0: none)
   };
   uint16_t NumLockMask();
+
+  TKeyRepeatFilter repeats_;
 
   xcb_connection_t* c_;
   xcb_window_t root_;

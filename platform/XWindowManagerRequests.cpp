@@ -1,0 +1,89 @@
+#include "platform/XWindowManagerRequests.h"
+
+#include <atomic>
+#include <cstdlib>
+#include <cstring>
+
+#include "platform/XConnection.h"
+
+namespace capyra {
+
+namespace {
+
+std::atomic<xcb_timestamp_t> lastUserInput{XCB_CURRENT_TIME};
+
+bool Supported(xcb_connection_t* c, xcb_window_t root, xcb_atom_t what) {
+  const xcb_atom_t supported = InternAtom(c, "_NET_SUPPORTED");
+  if (!supported || !what) return false;
+  auto* reply = xcb_get_property_reply(c, xcb_get_property(c, 0, root, supported, XCB_ATOM_ATOM, 0, 4096), nullptr);
+  if (!reply) return false;
+  bool found = false;
+  if (reply->format == 32) {
+    const auto* atoms = static_cast<const xcb_atom_t*>(xcb_get_property_value(reply));
+    const int n = xcb_get_property_value_length(reply) / 4;
+    for (int i = 0; i < n && !found; ++i) found = atoms[i] == what;
+  }
+  std::free(reply);
+  return found;
+}
+
+void SendToRoot(xcb_connection_t* c, xcb_window_t root, xcb_window_t window, xcb_atom_t type, const uint32_t (&data)[5]) {
+  xcb_client_message_event_t e;
+  std::memset(&e, 0, sizeof e);
+  e.response_type = XCB_CLIENT_MESSAGE;
+  e.format = 32;
+  e.window = window;
+  e.type = type;
+  std::memcpy(e.data.data32, data, sizeof data);
+  xcb_send_event(c, 0, root, XCB_EVENT_MASK_SUBSTRUCTURE_REDIRECT | XCB_EVENT_MASK_SUBSTRUCTURE_NOTIFY,
+                 reinterpret_cast<const char*>(&e));
+}
+
+}  // namespace
+
+bool Viewable(xcb_window_t w) {
+  xcb_connection_t* c = QtXcbConnection();
+  if (!c || !w) return false;
+  auto* a = xcb_get_window_attributes_reply(c, xcb_get_window_attributes(c, w), nullptr);
+  const bool viewable = a && a->map_state == XCB_MAP_STATE_VIEWABLE;
+  std::free(a);
+  return viewable;
+}
+
+bool StackDirectlyBelow(xcb_window_t window, xcb_window_t sibling) {
+  xcb_connection_t* c = QtXcbConnection();
+  // A window manager knows only the windows it has mapped (some fail badly on a restack
+  // naming one it does not know).
+  if (!c || !Viewable(window) || !Viewable(sibling)) return false;
+  const xcb_window_t root = QtRootWindow();
+  const xcb_atom_t restack = InternAtom(c, "_NET_RESTACK_WINDOW");
+  if (Supported(c, root, restack)) {
+    // Source 2: a pager-like request, which window managers carry out as asked.
+    SendToRoot(c, root, window, restack, {2, sibling, XCB_STACK_MODE_BELOW, 0, 0});
+  } else {
+    const uint32_t above = XCB_STACK_MODE_ABOVE;
+    xcb_configure_window(c, window, XCB_CONFIG_WINDOW_STACK_MODE, &above);
+    xcb_configure_window(c, sibling, XCB_CONFIG_WINDOW_STACK_MODE, &above);
+  }
+  xcb_flush(c);
+  return true;
+}
+
+void ActivateForUserInput(xcb_window_t window, xcb_timestamp_t timestamp) {
+  xcb_connection_t* c = QtXcbConnection();
+  if (!c || !window) return;
+  const xcb_window_t root = QtRootWindow();
+  const xcb_atom_t active = InternAtom(c, "_NET_ACTIVE_WINDOW");
+  if (Supported(c, root, active)) {
+    SendToRoot(c, root, window, active, {1, timestamp, XCB_NONE, 0, 0});
+  } else {
+    xcb_set_input_focus(c, XCB_INPUT_FOCUS_PARENT, window, timestamp);
+  }
+  xcb_flush(c);
+}
+
+xcb_timestamp_t LastUserInputTime() { return lastUserInput.load(std::memory_order_relaxed); }
+
+void NoteUserInputTime(xcb_timestamp_t t) { lastUserInput.store(t, std::memory_order_relaxed); }
+
+}  // namespace capyra

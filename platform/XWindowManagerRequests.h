@@ -1,0 +1,27 @@
+#pragma once
+// Requests to the window manager that Qt has no call for: stacking one window right
+// under another, and activating a window as the result of the user's own key press.
+#include <xcb/xcb.h>
+
+namespace capyra {
+
+// Puts Window directly below Sibling (both top-level client windows), without moving,
+// sizing or activating either. Through _NET_RESTACK_WINDOW where the window manager
+// offers it; otherwise Window is raised and then Sibling, which leaves the same order.
+// False, with nothing done, while either window is not on the screen yet.
+bool StackDirectlyBelow(xcb_window_t window, xcb_window_t sibling);
+
+// Whether the window is mapped and all its ancestors are.
+bool Viewable(xcb_window_t window);
+
+// Asks the window manager to activate Window for the user's input of time Timestamp
+// (0: the current time), as an application does (_NET_ACTIVE_WINDOW, source 1), which
+// window managers with focus-stealing prevention honour for the newest user input.
+// Without such a window manager the input focus is set directly.
+void ActivateForUserInput(xcb_window_t window, xcb_timestamp_t timestamp);
+
+// The time of the newest key or button event the program received from the server.
+xcb_timestamp_t LastUserInputTime();
+void NoteUserInputTime(xcb_timestamp_t t);
+
+}  // namespace capyra
