@@ -2,6 +2,7 @@
 
 #include <cstdlib>
 #include <memory>
+#include <unistd.h>
 
 #include "platform/XConnection.h"
 
@@ -51,14 +52,25 @@ std::string Latin1ToUtf8(const std::string& s) {
 }  // namespace
 
 xcb_window_t TXForegroundWindow::ActiveWindow() {
+  // A window manager that keeps _NET_ACTIVE_WINDOW has the last word, None included: with
+  // nothing active the input focus rests on one of its own windows, which is no program's.
   if (auto p = Property(c_, root_, InternAtom(c_, "_NET_ACTIVE_WINDOW"), XCB_ATOM_WINDOW, 1)) {
-    if (p->format == 32 && xcb_get_property_value_length(p.get()) >= 4) {
-      return *static_cast<const xcb_window_t*>(xcb_get_property_value(p.get()));
+    if (p->type != XCB_NONE) {
+      if (p->format == 32 && xcb_get_property_value_length(p.get()) >= 4) {
+        return *static_cast<const xcb_window_t*>(xcb_get_property_value(p.get()));
+      }
+      return XCB_NONE;
     }
   }
   TReplyPtr<xcb_get_input_focus_reply_t> focus(xcb_get_input_focus_reply(c_, xcb_get_input_focus(c_), nullptr));
   if (!focus || focus->focus == XCB_NONE || focus->focus == XCB_INPUT_FOCUS_POINTER_ROOT) return XCB_NONE;
   return focus->focus;
+}
+
+bool TXForegroundWindow::OwnWindow(xcb_window_t w) {
+  auto p = Property(c_, w, InternAtom(c_, "_NET_WM_PID"), XCB_ATOM_CARDINAL, 1);
+  return p && p->format == 32 && xcb_get_property_value_length(p.get()) >= 4 &&
+         *static_cast<const uint32_t*>(xcb_get_property_value(p.get())) == static_cast<uint32_t>(getpid());
 }
 
 bool TXForegroundWindow::IsDesktopWindow(xcb_window_t w) {
@@ -103,6 +115,9 @@ TForegroundWindow TXForegroundWindow::ForegroundWindow() {
   result.Visible = attrs && attrs->map_state == XCB_MAP_STATE_VIEWABLE;
   // The input focus may sit in a child of the top-level window: its caption is further up.
   for (int depth = 0; depth < 16 && w != XCB_NONE && w != root_; ++depth) {
+    // The program's own windows (its main window, the thumbnail) are never the one the
+    // user captures from.
+    if (OwnWindow(w)) return TForegroundWindow{};
     if (Caption(w, result.Caption)) break;
     TReplyPtr<xcb_query_tree_reply_t> tree(xcb_query_tree_reply(c_, xcb_query_tree(c_, w), nullptr));
     if (!tree) break;
