@@ -46,7 +46,6 @@ int main(int argc, char** argv) {
   if (!qEnvironmentVariableIsSet("QT_ENABLE_HIGHDPI_SCALING")) qputenv("QT_ENABLE_HIGHDPI_SCALING", "0");
   QApplication app(argc, argv);
   QApplication::setApplicationName(QStringLiteral("Capyra"));
-  QApplication::setApplicationDisplayName(QStringLiteral("Capyra"));
   QApplication::setQuitOnLastWindowClosed(false);
   if (QGuiApplication::platformName() != QLatin1String("xcb") || !QtXcbConnection()) {
     std::fprintf(stderr, "Capyra needs an X11 desktop (Qt platform \"xcb\" with a connection to $DISPLAY).\n");
