@@ -3,7 +3,10 @@
 #include <QCursor>
 #include <QGuiApplication>
 #include <QScreen>
+#include <QTimer>
 #include <QWidget>
+
+#include "platform/XWindowManagerRequests.h"
 
 namespace capyra {
 
@@ -38,7 +41,16 @@ void TThumbHost::MainShown(bool shown) {
 }
 
 void TThumbHost::ArrangeThumbnail() {
-  if (current_ && current_->isVisible()) current_->raise();
+  // Right under the main window, never above it: the thumbnail must not cover its buttons.
+  if (!current_ || !current_->isVisible() || !main_.isVisible()) return;
+  if (StackDirectlyBelow(static_cast<xcb_window_t>(current_->winId()), static_cast<xcb_window_t>(main_.winId()))) {
+    arrangeTries_ = 0;
+    return;
+  }
+  // A window just shown is on the screen once the window manager has mapped it.
+  if (arrangeTries_ >= kArrangeTries) return;
+  ++arrangeTries_;
+  QTimer::singleShot(kArrangeRetryMs, &main_, [this] { ArrangeThumbnail(); });
 }
 
 TPoint TThumbHost::PointerPos() const {

@@ -50,6 +50,10 @@ class TThumbHost : public TThumbDesk {
   QPointer<TQtThumbWindow> current_;
   bool dragging_ = false;
   bool followMain_ = true;  // off while the drag has the main window out of the way
+  // Stacking waits for the window manager to map a window just shown, a little at a time.
+  static constexpr int kArrangeTries = 20;
+  static constexpr int kArrangeRetryMs = 50;
+  int arrangeTries_ = 0;
 };
 
 }  // namespace capyra

@@ -6,6 +6,7 @@
 #include <QTimer>
 #include <QWindow>
 #include <cstdlib>
+#include <vector>
 #include <xcb/shape.h>
 #include <xcb/xfixes.h>
 
@@ -31,8 +32,8 @@ bool CompositorRunning(xcb_connection_t* c) {
   return owned;
 }
 
-TQtLayeredWindow::TQtLayeredWindow(TLayeredForm& form)
-    : QWidget(nullptr, Qt::Tool | Qt::FramelessWindowHint | Qt::WindowStaysOnTopHint |
+TQtLayeredWindow::TQtLayeredWindow(TLayeredForm& form, bool stayOnTop)
+    : QWidget(nullptr, Qt::Tool | Qt::FramelessWindowHint | (stayOnTop ? Qt::WindowStaysOnTopHint : Qt::Widget) |
                            Qt::WindowDoesNotAcceptFocus | Qt::NoDropShadowWindowHint),
       form_(form) {
   setAttribute(Qt::WA_TranslucentBackground);
@@ -45,6 +46,7 @@ TQtLayeredWindow::TQtLayeredWindow(TLayeredForm& form)
               form_.Buffer().Height());
   winId();  // the window exists from now on
   MarkSkipTaskbar();
+  RefuseFocusOffers();
   if (xcb_connection_t* c = QtXcbConnection()) screen_ = std::make_unique<TXScreenSource>(c, QtRootWindow());
   form_.SetHost(this);
 }
@@ -60,6 +62,30 @@ void TQtLayeredWindow::MarkSkipTaskbar() {
   const xcb_atom_t state = InternAtom(c, "_NET_WM_STATE");
   const xcb_atom_t atoms[2] = {InternAtom(c, "_NET_WM_STATE_SKIP_TASKBAR"), InternAtom(c, "_NET_WM_STATE_SKIP_PAGER")};
   xcb_change_property(c, XCB_PROP_MODE_APPEND, static_cast<xcb_window_t>(winId()), state, XCB_ATOM_ATOM, 32, 2, atoms);
+  xcb_flush(c);
+}
+
+void TQtLayeredWindow::RefuseFocusOffers() {
+  xcb_connection_t* c = QtXcbConnection();
+  if (!c) return;
+  // The input hint is already false, but a window manager offers the focus to any window
+  // that lists WM_TAKE_FOCUS (a pointer resting over the form would draw it there): the
+  // form keeps the other protocols only.
+  const xcb_window_t w = static_cast<xcb_window_t>(winId());
+  const xcb_atom_t protocols = InternAtom(c, "WM_PROTOCOLS");
+  const xcb_atom_t takeFocus = InternAtom(c, "WM_TAKE_FOCUS");
+  if (!protocols || !takeFocus) return;
+  auto* reply = xcb_get_property_reply(c, xcb_get_property(c, 0, w, protocols, XCB_ATOM_ATOM, 0, 32), nullptr);
+  if (!reply) return;
+  std::vector<xcb_atom_t> kept;
+  const auto* atoms = static_cast<const xcb_atom_t*>(xcb_get_property_value(reply));
+  const int n = reply->format == 32 ? xcb_get_property_value_length(reply) / 4 : 0;
+  for (int i = 0; i < n; ++i) {
+    if (atoms[i] != takeFocus) kept.push_back(atoms[i]);
+  }
+  std::free(reply);
+  xcb_change_property(c, XCB_PROP_MODE_REPLACE, w, protocols, XCB_ATOM_ATOM, 32, static_cast<uint32_t>(kept.size()),
+                      kept.data());
   xcb_flush(c);
 }
 

@@ -24,7 +24,9 @@ bool CompositorRunning(xcb_connection_t* c);
 
 class TQtLayeredWindow : public QWidget, public TLayeredWindowHost {
  public:
-  explicit TQtLayeredWindow(TLayeredForm& form);
+  // A form that keeps its place beside another window (the thumbnail under the main
+  // window) is not kept above every window.
+  explicit TQtLayeredWindow(TLayeredForm& form, bool stayOnTop = true);
   ~TQtLayeredWindow() override;
 
   bool HasWindow() const override { return true; }
@@ -49,6 +51,7 @@ class TQtLayeredWindow : public QWidget, public TLayeredWindowHost {
 
  private:
   void MarkSkipTaskbar();
+  void RefuseFocusOffers();
   void GrabDesktop();
   void ComposeOverDesktop(const TLayeredPush& p);
 

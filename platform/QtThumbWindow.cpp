@@ -14,7 +14,7 @@ TPoint PointOf(const QMouseEvent* e) {
 }  // namespace
 
 TQtThumbWindow::TQtThumbWindow(TThumbDesk& desk, std::unique_ptr<TDIB>& image, TPointF start, QMenu* menu)
-    : TThumbFormHolder{std::make_unique<TThumbForm>(desk, image, start)}, TQtLayeredWindow(*Form), menu_(menu) {
+    : TThumbFormHolder{std::make_unique<TThumbForm>(desk, image, start)}, TQtLayeredWindow(*Form, false), menu_(menu) {
   setWindowTitle(QStringLiteral("Thumbnail"));
   setObjectName(QStringLiteral("ThumbForm"));
   setCursor(Qt::DragMoveCursor);
