@@ -1,5 +1,6 @@
 #include "app/InputForm.h"
 
+#include <QApplication>
 #include <QBackingStore>
 #include <QGuiApplication>
 #include <QKeyEvent>
@@ -214,8 +215,14 @@ void TInputForm::changeEvent(QEvent* e) {
   if (e->type() == QEvent::ActivationChange) {
     if (isActiveWindow()) {
       wasActive_ = true;
-    } else if (wasActive_) {
-      FormDeactivate();
+    } else if (wasActive_ && !closing_) {
+      if (QApplication::activeWindow()) {
+        // The focus went to another window of ours (a window manager giving it to the
+        // window under the pointer): that is no switching away; the overlay takes it back.
+        activateWindow();
+      } else {
+        FormDeactivate();
+      }
     }
   }
   QWidget::changeEvent(e);
