@@ -7,6 +7,7 @@
 #include <QGuiApplication>
 #include <QMessageBox>
 #include <QScreen>
+#include <QTimer>
 #include <QUrl>
 #include <ctime>
 
@@ -17,6 +18,8 @@
 #include "output/ExportFormats.h"
 #include "platform/QtFileDrag.h"
 #include "platform/QtPrinting.h"
+#include "platform/Trace.h"
+#include "platform/XWindowManagerRequests.h"
 #include "util/Folders.h"
 #include "util/RecentFiles.h"
 #include "util/Version.h"
@@ -119,15 +122,27 @@ void TCapturePage::SetCaptureTabVisible(bool visible) {
 void TCapturePage::ShowCapturePage() {
   form_.SheetSelect->setCurrentIndex(0);
   form_.SheetSelectChange();
+  // Kept where it was; a window never placed is left to the window manager, which pinning
+  // the placeholder position would defeat (its title bar off the top of the screen).
+  const bool placed = form_.HasPlacement();
+  TraceNote("placement", placed ? "kept" : "left to the window manager");
   const QPoint place = form_.pos();
   form_.show();
   form_.raise();
   form_.activateWindow();
-  form_.move(place);
+  if (placed) form_.move(place);
   form_.raise();
   Thumbs.ArrangeThumbnail();
   form_.TitleEdit->setFocus();
   form_.TitleEdit->selectAll();
+  // Once the overlay has let go of keyboard and pointer and left the screen (a window
+  // manager whose focus follows the pointer hands the focus to the window under it then),
+  // the window is activated for the key or click that confirmed the capture.
+  QTimer::singleShot(0, &form_, [this] {
+    if (!form_.isVisible()) return;
+    ActivateForUserInput(static_cast<xcb_window_t>(form_.winId()), LastUserInputTime());
+    Thumbs.ArrangeThumbnail();
+  });
 }
 
 void TCapturePage::CloseMainWindow() {

@@ -420,8 +420,14 @@ void TCapyraMainForm::SheetSelectChange() {
     w->setSizePolicy(policy, policy);
   }
   layout()->activate();
-  // What the tab control adds around a page (tabs and frame) stays the same for every page.
-  const QSize chrome = SheetSelect->size() - page->size();
+  // What the tab control adds around a page (tabs and frame), from the size hints: the
+  // sizes the widgets have now may be stale (a hidden window, a page shown the first time).
+  // The tab control's own hint holds the largest page whose tab shows.
+  QSize pages;
+  for (int i = 0; i < SheetSelect->count(); ++i) {
+    if (SheetSelect->isTabVisible(i)) pages = pages.expandedTo(SheetSelect->widget(i)->sizeHint());
+  }
+  const QSize chrome = SheetSelect->sizeHint() - pages;
   const QSize wanted = page->sizeHint().expandedTo(page->minimumSizeHint()) + chrome;
   setFixedSize(wanted.expandedTo(QSize(SheetSelect->tabBar()->sizeHint().width(), 0)));
 }

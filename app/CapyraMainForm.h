@@ -32,6 +32,9 @@ struct TComposedCapture;
 class TCapyraMainForm : public QWidget {
   Q_OBJECT
  public:
+  // Whether the window has a position of its own: placed by the window manager at least
+  // once or given one. Before that its position is the toolkit's placeholder (0, 0).
+  bool HasPlacement() const { return testAttribute(Qt::WA_Moved) || everShown_ || isVisible(); }
   TCapyraMainForm();
   ~TCapyraMainForm() override;  // FormDestroy
 

@@ -156,7 +156,7 @@ void TCapyraMainForm::PersistSettings(bool save) {
   }
   // A window never placed this session still has the toolkit's placeholder position;
   // writing it would pin the window there instead of letting the window manager choose.
-  const unsigned what = testAttribute(Qt::WA_Moved) || everShown_ || isVisible() ? kPlaceLeftTop : 0;
+  const unsigned what = HasPlacement() ? kPlaceLeftTop : 0;
   if (what == 0) {
     // Also a stored position that was out of reach is not kept.
     const std::string key = FormPlacementKey(kSettingsKey, kMainFormComponentName);
