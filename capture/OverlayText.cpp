@@ -39,8 +39,10 @@ void TQuickOverlayText::Draw(TDIB& dest, const TRect& box, std::string_view text
     scratch_ = std::make_unique<TDIB>(std::max(clip.Width(), 256), std::max(clip.Height(), 64), 32);
   }
   TDIB& b = *scratch_;
-  CopyTo(dest, b, 0, 0, clip);
+  // The scratch keeps the clip of its last use, which may be smaller than this one: set
+  // it first, so the whole box comes over before the text is drawn and copied back.
   b.SetClipRect(MakeSizedRect(0, 0, clip.Width(), clip.Height()));
+  CopyTo(dest, b, 0, 0, clip);
   TQuickTextRect r{static_cast<double>(box.Left - clip.Left), static_cast<double>(box.Top - clip.Top),
                    static_cast<double>(box.Right - clip.Left), static_cast<double>(box.Bottom - clip.Top)};
   DrawQuickText(&b, FontFor(height), s, 256, color, flags, r);

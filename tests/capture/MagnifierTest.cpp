@@ -153,6 +153,40 @@ TEST_F(MagnifierPaintTest, ReadoutTextDrawsInsideItsBoxOnly) {
   EXPECT_EQ(outside, 0);
 }
 
+// Each text line's box runs from its own top to the readout box's bottom, so the lines
+// overlap; drawing one must leave what the others and the frosted shade put there. White
+// text can only brighten the shaded box, and only where its glyphs are.
+TEST_F(MagnifierPaintTest, ReadoutBoxIsShadedBehindEveryLineOfText) {
+  InitQuickFonts("/nonexistent/");  // the system's fonts only
+  // Light, where white text would vanish; a dark corner, so that a stale copy shows.
+  FillRect(*frozen, frozen->BoundsRect(), 0xFFF0F0F0u, 256);
+  FillRect(*frozen, TRect{0, 0, 4, 4}, 0xFF000000u, 256);
+  TMagnifierScene scene{frozen.get(), TViewMapping{4, TPointF{0, 0}}, 1, TSampleCorners{5, 6, 5, 6}, 0xF0F0F0u, 0};
+  TQuickOverlayText real;
+  // An earlier frame with the sample elsewhere: the text drawer keeps its own scratch
+  // memory from one frame to the next.
+  TMagnifierScene earlier = scene;
+  earlier.Sample = TSampleCorners{9, 14, 9, 14};
+  PaintMagnifier(earlier, *view, real);
+  PaintMagnifier(scene, *view, text);
+  TDIB shadeOnly(view->Width(), view->Height(), 24);
+  CopyTo(*view, shadeOnly, 0, 0, view->BoundsRect());
+  PaintMagnifier(scene, *view, real);
+  const TRect box{51, 40, 225, 156};
+  int differing = 0;
+  for (int32_t y = box.Top + 1; y < box.Bottom - 1; ++y) {
+    for (int32_t x = box.Left + 1; x < box.Right - 1; ++x) {
+      const int shade = static_cast<int>((shadeOnly.GetPixel(x, y) >> 8) & 0xFF);
+      const int shown = static_cast<int>((view->GetPixel(x, y) >> 8) & 0xFF);
+      ASSERT_LT(shade, 200) << "the box is not shaded at (" << x << ", " << y << ")";
+      ASSERT_GE(shown, shade) << "(" << x << ", " << y << ")";
+      if (shown != shade) ++differing;
+    }
+  }
+  EXPECT_GT(differing, 200) << "the readout's text is missing";
+  EXPECT_LT(differing, box.Width() * box.Height() / 4) << "more than the glyphs changed";
+}
+
 TEST(BeginOverlayPaint, WholeZoomsPaintOnWholePixels) {
   const struct {
     double shownZoom;
