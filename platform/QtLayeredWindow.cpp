@@ -32,8 +32,11 @@ bool CompositorRunning(xcb_connection_t* c) {
   return owned;
 }
 
+// A form kept above everything is a tool window. One that keeps its place beside another
+// window is a plain one: window managers keep a program's transient windows, and its
+// utility windows, above all its other windows, and the toolkit makes tool windows both.
 TQtLayeredWindow::TQtLayeredWindow(TLayeredForm& form, bool stayOnTop)
-    : QWidget(nullptr, Qt::Tool | Qt::FramelessWindowHint | (stayOnTop ? Qt::WindowStaysOnTopHint : Qt::Widget) |
+    : QWidget(nullptr, (stayOnTop ? Qt::Tool | Qt::WindowStaysOnTopHint : Qt::Window) | Qt::FramelessWindowHint |
                            Qt::WindowDoesNotAcceptFocus | Qt::NoDropShadowWindowHint),
       form_(form) {
   setAttribute(Qt::WA_TranslucentBackground);

@@ -5,6 +5,7 @@
 #include <unistd.h>
 
 #include "platform/XConnection.h"
+#include "platform/XWindowManagerRequests.h"
 
 namespace capyra {
 
@@ -52,16 +53,14 @@ std::string Latin1ToUtf8(const std::string& s) {
 }  // namespace
 
 xcb_window_t TXForegroundWindow::ActiveWindow() {
-  // A window manager that keeps _NET_ACTIVE_WINDOW has the last word, None included: with
-  // nothing active the input focus rests on one of its own windows, which is no program's.
-  if (auto p = Property(c_, root_, InternAtom(c_, "_NET_ACTIVE_WINDOW"), XCB_ATOM_WINDOW, 1)) {
-    if (p->type != XCB_NONE) {
-      if (p->format == 32 && xcb_get_property_value_length(p.get()) >= 4) {
-        return *static_cast<const xcb_window_t*>(xcb_get_property_value(p.get()));
-      }
-      return XCB_NONE;
-    }
+  // A window manager that keeps _NET_ACTIVE_WINDOW has the last word, None or no value at
+  // all included: with nothing active the input focus rests on one of its own windows,
+  // which is no program's.
+  auto p = Property(c_, root_, InternAtom(c_, "_NET_ACTIVE_WINDOW"), XCB_ATOM_WINDOW, 1);
+  if (p && p->format == 32 && xcb_get_property_value_length(p.get()) >= 4) {
+    return *static_cast<const xcb_window_t*>(xcb_get_property_value(p.get()));
   }
+  if ((p && p->type != XCB_NONE) || WindowManagerSupports(c_, root_, "_NET_ACTIVE_WINDOW")) return XCB_NONE;
   TReplyPtr<xcb_get_input_focus_reply_t> focus(xcb_get_input_focus_reply(c_, xcb_get_input_focus(c_), nullptr));
   if (!focus || focus->focus == XCB_NONE || focus->focus == XCB_INPUT_FOCUS_POINTER_ROOT) return XCB_NONE;
   return focus->focus;

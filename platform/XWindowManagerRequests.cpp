@@ -12,7 +12,8 @@ namespace {
 
 std::atomic<xcb_timestamp_t> lastUserInput{XCB_CURRENT_TIME};
 
-bool Supported(xcb_connection_t* c, xcb_window_t root, xcb_atom_t what) {
+bool SupportedAtom(xcb_connection_t* c, xcb_window_t root, xcb_atom_t what) {
+  if (!c) return false;
   const xcb_atom_t supported = InternAtom(c, "_NET_SUPPORTED");
   if (!supported || !what) return false;
   auto* reply = xcb_get_property_reply(c, xcb_get_property(c, 0, root, supported, XCB_ATOM_ATOM, 0, 4096), nullptr);
@@ -52,15 +53,17 @@ bool Viewable(xcb_window_t w) {
 
 bool StackDirectlyBelow(xcb_window_t window, xcb_window_t sibling) {
   xcb_connection_t* c = QtXcbConnection();
-  // A window manager knows only the windows it has mapped (some fail badly on a restack
-  // naming one it does not know).
+  // A window manager knows only the windows it has mapped; some fail badly on a restack
+  // naming a sibling they do not know.
   if (!c || !Viewable(window) || !Viewable(sibling)) return false;
   const xcb_window_t root = QtRootWindow();
   const xcb_atom_t restack = InternAtom(c, "_NET_RESTACK_WINDOW");
-  if (Supported(c, root, restack)) {
-    // Source 2: a pager-like request, which window managers carry out as asked.
+  if (SupportedAtom(c, root, restack)) {
+    // Source 2: a pager-like request, which window managers carry out as asked (an
+    // application's own raise requests may be ignored).
     SendToRoot(c, root, window, restack, {2, sibling, XCB_STACK_MODE_BELOW, 0, 0});
   } else {
+    // Raising the one and then the other leaves them in that order on top of the rest.
     const uint32_t above = XCB_STACK_MODE_ABOVE;
     xcb_configure_window(c, window, XCB_CONFIG_WINDOW_STACK_MODE, &above);
     xcb_configure_window(c, sibling, XCB_CONFIG_WINDOW_STACK_MODE, &above);
@@ -74,12 +77,16 @@ void ActivateForUserInput(xcb_window_t window, xcb_timestamp_t timestamp) {
   if (!c || !window) return;
   const xcb_window_t root = QtRootWindow();
   const xcb_atom_t active = InternAtom(c, "_NET_ACTIVE_WINDOW");
-  if (Supported(c, root, active)) {
+  if (SupportedAtom(c, root, active)) {
     SendToRoot(c, root, window, active, {1, timestamp, XCB_NONE, 0, 0});
   } else {
     xcb_set_input_focus(c, XCB_INPUT_FOCUS_PARENT, window, timestamp);
   }
   xcb_flush(c);
+}
+
+bool WindowManagerSupports(xcb_connection_t* c, xcb_window_t root, const char* name) {
+  return c && SupportedAtom(c, root, InternAtom(c, name));
 }
 
 xcb_timestamp_t LastUserInputTime() { return lastUserInput.load(std::memory_order_relaxed); }

@@ -6,9 +6,9 @@
 namespace capyra {
 
 // Puts Window directly below Sibling (both top-level client windows), without moving,
-// sizing or activating either. Through _NET_RESTACK_WINDOW where the window manager
-// offers it; otherwise Window is raised and then Sibling, which leaves the same order.
-// False, with nothing done, while either window is not on the screen yet.
+// sizing or activating either: through _NET_RESTACK_WINDOW where the window manager offers
+// it, else by raising Window and then Sibling. False, with nothing done, while either
+// window is not on the screen yet.
 bool StackDirectlyBelow(xcb_window_t window, xcb_window_t sibling);
 
 // Whether the window is mapped and all its ancestors are.
@@ -19,6 +19,9 @@ bool Viewable(xcb_window_t window);
 // window managers with focus-stealing prevention honour for the newest user input.
 // Without such a window manager the input focus is set directly.
 void ActivateForUserInput(xcb_window_t window, xcb_timestamp_t timestamp);
+
+// Whether the running window manager lists the hint Name in _NET_SUPPORTED.
+bool WindowManagerSupports(xcb_connection_t* c, xcb_window_t root, const char* name);
 
 // The time of the newest key or button event the program received from the server.
 xcb_timestamp_t LastUserInputTime();

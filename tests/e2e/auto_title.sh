@@ -1,12 +1,11 @@
 #!/usr/bin/env bash
 # Every capture starts with the caption of the window in front in TitleEdit: a UTF-8
 # caption as it is, a 2,000-character one cut to 1,023 characters, and nothing for the
-# bare desktop.
+# bare desktop (no active window, whatever window of its own the window manager gives the
+# input focus then). Runs under the window manager named as the first argument.
 source "$(dirname "$0")/lib.sh"
 start_x
-jwm >"$WORK/jwm.log" 2>&1 &
-PIDS+=($!)
-wait_for 10 "the window manager did not start" xprop -root _NET_SUPPORTING_WM_CHECK
+start_wm "${1:-jwm}"
 start_capyra /Tray
 wait_for 10 "the program did not register its hot keys" grep -q 'capyra-trace ready' "$WORK/app.log"
 

@@ -12,11 +12,6 @@ start_capyra /Tray
 wait_for 10 "the program did not register its hot keys" grep -q 'capyra-trace ready' "$WORK/app.log"
 
 dialog_visible() { xdotool search --onlyvisible --name '^Save As$' >/dev/null 2>&1; }
-# file_pixel FILE X Y: "R G B" of a picture file.
-file_pixel() {
-  convert "$1" -alpha off -depth 8 -crop "1x1+$2+$3" txt:- | tail -n 1 |
-    sed -E 's/.*\(([0-9.]+),([0-9.]+),([0-9.]+).*/\1 \2 \3/' | awk '{printf "%d %d %d\n", $1, $2, $3}'
-}
 
 xdotool mousemove 1000 100  # the frozen pointer stays away from the pixels looked at
 xdotool key Print

@@ -9,11 +9,6 @@ start_x
 start_capyra /Tray
 wait_for 10 "the program did not register its hot keys" grep -q 'capyra-trace ready' "$WORK/app.log"
 
-# file_pixel FILE X Y: "R G B" of a picture file.
-file_pixel() {
-  convert "$1" -depth 8 -crop "1x1+$2+$3" txt:- | tail -n 1 |
-    sed -E 's/.*\(([0-9.]+),([0-9.]+),([0-9.]+).*/\1 \2 \3/' | awk '{printf "%d %d %d\n", $1, $2, $3}'
-}
 
 xdotool mousemove 1000 740  # the frozen pointer stays away from the pixels looked at
 for round in 1 2; do

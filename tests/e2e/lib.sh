@@ -35,7 +35,8 @@ cleanup() {
   for pid in "${PIDS[@]}"; do
     wait "$pid" 2>/dev/null || true
   done
-  rm -rf "$WORK"
+  # E2E_KEEP=1 keeps the test's folder (logs, pictures) for a look afterwards.
+  if [ -n "${E2E_KEEP:-}" ]; then echo "kept $WORK" >&2; else rm -rf "$WORK"; fi
 }
 trap cleanup EXIT
 
@@ -83,6 +84,59 @@ stop_compositor() {
   kill "$COMP_PID" 2>/dev/null || true
   wait "$COMP_PID" 2>/dev/null || true
   wait_for 10 "xcompmgr did not stop" sh -c "! xdotool search --name '^xcompmgr$'"
+}
+
+# start_wm NAME: runs a window manager on the test's X server and waits until it manages
+# the screen. jwm with its own default (focus follows the pointer); openbox with its
+# default configuration less its Print bindings, which would hold the program's keys.
+start_wm() {
+  case "$1" in
+    jwm)
+      jwm >"$WORK/wm.log" 2>&1 &
+      ;;
+    openbox)
+      sed -E '/<keybind key="(A-)?Print">/,/<\/keybind>/d' /etc/xdg/openbox/rc.xml >"$WORK/openbox-rc.xml"
+      grep -q 'key="Print"' "$WORK/openbox-rc.xml" && fail "openbox's Print binding is still there"
+      openbox --config-file "$WORK/openbox-rc.xml" >"$WORK/wm.log" 2>&1 &
+      ;;
+    *) fail "unknown window manager '$1'" ;;
+  esac
+  WM_PID=$!
+  PIDS+=("$WM_PID")
+  wait_for 10 "$1 did not take the screen" xprop -root _NET_SUPPORTING_WM_CHECK
+}
+# wm_alive: the window manager still runs (a request it mishandles can bring it down).
+wm_alive() { kill -0 "$WM_PID" 2>/dev/null; }
+
+# frame_of WINDOW: the window's ancestor that is a child of the root (the frame the window
+# manager put around it, or the window itself), as a 0x... number.
+frame_of() {
+  local w="$1" parent root
+  root="$(xwininfo -root | awk '/Window id:/{print $4}')"
+  while parent="$(xwininfo -id "$w" -tree 2>/dev/null | awk '/Parent window id:/{print $4}')" &&
+    [ -n "$parent" ] && [ "$parent" != "$root" ]; do
+    w="$parent"
+  done
+  printf '0x%x\n' "$w"
+}
+# stacking: the root's children from bottom to top, one 0x... id a line (xwininfo lists
+# them top first).
+stacking() { xwininfo -root -children | awk '$1 ~ /^0x/ {print $1}' | tac; }
+# stacked_below LOWER UPPER: window LOWER lies somewhere below window UPPER.
+stacked_below() {
+  local order li ui
+  order="$(stacking)"
+  li="$(grep -nx "$(frame_of "$1")" <<<"$order" | cut -d: -f1)"
+  ui="$(grep -nx "$(frame_of "$2")" <<<"$order" | cut -d: -f1)"
+  [ -n "$li" ] && [ -n "$ui" ] && [ "$li" -lt "$ui" ]
+}
+# focused_name: the name of the window with the keyboard focus.
+focused_name() { xdotool getwindowfocus getwindowname 2>/dev/null; }
+
+# file_pixel FILE X Y: "R G B" of a picture file (its colour, whatever its alpha).
+file_pixel() {
+  convert "$1" -alpha off -depth 8 -crop "1x1+$2+$3" txt:- | tail -n 1 |
+    sed -E 's/.*\(([0-9.]+),([0-9.]+),([0-9.]+).*/\1 \2 \3/' | awk '{printf "%d %d %d\n", $1, $2, $3}'
 }
 
 start_capyra() {

@@ -18,7 +18,6 @@ if(TARGET capyra)
     overlay_lasso_and_rectangle
     overlay_ink_and_keys
     overlay_zoom_sample_clipboard
-    auto_title
     zoom_two_monitors
     first_frame_matches_frozen_screen
     zoom_first_frame_is_the_screen
@@ -41,6 +40,16 @@ if(TARGET capyra)
       LABELS e2e TIMEOUT 120
       ENVIRONMENT "CAPYRA=$<TARGET_FILE:capyra>;DROP_TARGET=$<TARGET_FILE:capyra_drop_target>"
       SKIP_RETURN_CODE 77)
+  endforeach()
+  # The road of one capture under two window managers, whose focus and stacking differ.
+  foreach(name IN ITEMS auto_title capture_comes_out_as_drawn main_window_after_capture capture_over_resting_thumbnail)
+    foreach(wm IN ITEMS jwm openbox)
+      add_test(NAME e2e.${name}.${wm} COMMAND bash ${CMAKE_SOURCE_DIR}/tests/e2e/${name}.sh ${wm})
+      set_tests_properties(e2e.${name}.${wm} PROPERTIES
+        LABELS e2e TIMEOUT 120
+        ENVIRONMENT "CAPYRA=$<TARGET_FILE:capyra>"
+        SKIP_RETURN_CODE 77)
+    endforeach()
   endforeach()
   # The same first frame with a compositing manager running.
   add_test(NAME e2e.first_frame_matches_frozen_screen_composited

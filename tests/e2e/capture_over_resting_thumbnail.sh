@@ -1,0 +1,54 @@
+#!/usr/bin/env bash
+# With the pointer resting on the thumbnail, a new capture stays open until it is
+# confirmed (the window manager may offer the focus to the window under the pointer), and
+# its title is never the program's own. Print held down opens one overlay, not one per
+# repeat. Runs under the window manager named as the first argument (jwm or openbox).
+SCREEN_SIZE=1280x800
+source "$(dirname "$0")/lib.sh"
+mkdir -p "$HOME/Desktop" "$HOME/Documents"
+start_x
+start_wm "${1:-jwm}"
+start_capyra /Tray
+wait_for 10 "the program did not register its hot keys" grep -q 'capyra-trace ready' "$WORK/app.log"
+shown() { grep -c '^capyra-trace overlay-shown' "$WORK/app.log" || true; }
+
+xdotool mousemove 640 400
+xdotool key Print
+wait_for 5 "Print did not open the overlay" overlay_open
+xdotool key Return
+wait_for 5 "Enter did not close the overlay" overlay_closed
+wait_for 5 "no thumbnail came up" thumb_shown
+sleep 1  # the flight ends
+read -r tx ty <<<"$(centre "$(thumbs | head -n 1)")"
+
+for round in 1 2 3; do
+  xdotool mousemove "$tx" "$ty"
+  sleep 0.3
+  before="$(shown)"
+  xdotool key Print
+  wait_for 5 "Print did not open the overlay (round $round)" overlay_open
+  sleep 1.5
+  overlay_open || fail "the overlay confirmed itself (round $round)"
+  title="$(grep '^capyra-trace title' "$WORK/app.log" | tail -n 1 | sed 's/^capyra-trace title //')"
+  case "$title" in *Thumbnail* | *Capyra*) fail "the title is the program's own: '$title'" ;; esac
+  [ "$(shown)" -eq $((before + 1)) ] || fail "Print opened $(($(shown) - before)) overlays"
+  xdotool key Return
+  wait_for 5 "Enter did not close the overlay (round $round)" overlay_closed
+  wait_for 5 "no thumbnail came up (round $round)" thumb_shown
+  sleep 1
+  read -r tx ty <<<"$(centre "$(thumbs | head -n 1)")"
+done
+
+# Held down, Print repeats; only its first press counts.
+before="$(shown)"
+xdotool keydown Print
+sleep 2
+xdotool keyup Print
+sleep 0.5
+[ "$(shown)" -eq $((before + 1)) ] || fail "holding Print opened $(($(shown) - before)) overlays"
+overlay_open || fail "holding Print confirmed the overlay it opened"
+xdotool key Escape
+wait_for 5 "Esc did not close the overlay" overlay_closed
+wm_alive || fail "the window manager went down"
+app_running || fail "the program ended"
+echo "PASS"
