@@ -1,6 +1,7 @@
 #include "app/ClipboardPictureData.h"
 
 #include <QByteArray>
+#include <memory>
 
 #include "output/ClipboardPicture.h"
 
@@ -14,11 +15,13 @@ TClipboardPictureData::TClipboardPictureData(const TDIB& flat) {
 void TClipboardPictureData::StartEncoding() {
   if (started_) return;
   started_ = true;
-  // The worker only reads the pixels; the store's reference count is touched on this
-  // thread alone.
-  const TDIB* pixels = &flat_;
-  worker_ = std::thread([this, pixels] {
+  // The worker reads from a bitmap of its own on the same pixels and lets go of it there;
+  // the store's count is atomic, so either thread may be the last to hold it.
+  auto pixels = std::make_unique<TDIB>();
+  pixels->Assign(&flat_);
+  worker_ = std::thread([this, pixels = std::move(pixels)]() mutable {
     encoded_ = EncodeClipboardPng(*pixels, png_);
+    pixels.reset();
     QMetaObject::invokeMethod(this, [this] { Settle(); }, Qt::QueuedConnection);
   });
 }

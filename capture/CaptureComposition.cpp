@@ -3,8 +3,6 @@
 #include <algorithm>
 #include <cstring>
 
-#include "agg_rasterizer_scanline_aa.h"
-#include "agg_scanline_p.h"
 #include "capture/ScreenGrab.h"
 #include "capture/Strokes.h"
 #include "capture/ThumbnailImage.h"
@@ -12,6 +10,7 @@
 #include "gfx/ops/Borders.h"
 #include "gfx/ops/BoxFilter.h"
 #include "gfx/ops/PixelOps.h"
+#include "gfx/vector/PolygonCutOut.h"
 
 namespace capyra {
 
@@ -33,53 +32,6 @@ bool Inside(const TRect& inner, const TRect& outer) {
 }
 
 TRect Widen(const TRect& r, int32_t d) { return TRect{r.Left - d, r.Top - d, r.Right + d, r.Bottom + d}; }
-
-// Scales every pixel of the 32-bit image by the coverage of the polygon (non-zero winding,
-// anti-aliased): kept inside, transparent outside, partly transparent along the edge. All
-// four bytes scale alike, so premultiplication holds.
-void CutOut(TDIB& image, const TPoly& outline, TPoint shift) {
-  const int32_t w = image.Width(), h = image.Height();
-  agg::rasterizer_scanline_aa<> ras;
-  ras.clip_box(0, 0, w, h);
-  ras.move_to_d(outline[0].X + shift.X, outline[0].Y + shift.Y);
-  for (size_t i = 1; i < outline.size(); ++i) ras.line_to_d(outline[i].X + shift.X, outline[i].Y + shift.Y);
-  ras.close_polygon();
-
-  const size_t rowBytes = static_cast<size_t>(w) * 4;
-  int32_t nextRow = 0;  // rows before this one are done
-  auto clearRows = [&](int32_t last) {
-    for (; nextRow < last; ++nextRow) std::memset(image.ScanLine(nextRow), 0, rowBytes);
-  };
-  if (ras.rewind_scanlines()) {
-    agg::scanline_p8 sl;
-    sl.reset(0, w);
-    while (ras.sweep_scanline(sl)) {
-      const int32_t y = sl.y();
-      if (y < 0 || y >= h) continue;
-      clearRows(y);
-      auto* row = reinterpret_cast<uint8_t*>(image.ScanLine(y));
-      int32_t x = 0;  // pixels before x are done
-      auto span = sl.begin();
-      for (unsigned n = sl.num_spans(); n > 0; --n, ++span) {
-        const int32_t x0 = std::clamp<int32_t>(span->x, 0, w);
-        const int32_t len = span->len < 0 ? -span->len : span->len;
-        const int32_t x1 = std::clamp<int32_t>(span->x + len, 0, w);
-        if (x0 > x) std::memset(row + x * 4, 0, static_cast<size_t>(x0 - x) * 4);
-        for (int32_t px = x0; px < x1; ++px) {
-          // Cover 0..255 becomes a factor 1..256: 256 keeps the pixel, 1 clears it.
-          const unsigned f = (span->len < 0 ? span->covers[0] : span->covers[px - span->x]) + 1u;
-          if (f == 256) continue;
-          uint8_t* p = row + px * 4;
-          for (int c = 0; c < 4; ++c) p[c] = static_cast<uint8_t>((p[c] * f) >> 8);
-        }
-        x = std::max(x, x1);
-      }
-      if (x < w) std::memset(row + x * 4, 0, static_cast<size_t>(w - x) * 4);
-      nextRow = y + 1;
-    }
-  }
-  clearRows(h);
-}
 
 // The background: the 32-bit Source (the output rectangle with a replicated border of
 // kBlurRadius on every side) blurred in place, then written lightened into Flat without
@@ -176,7 +128,7 @@ TComposedCapture ComposeCapture(const TCompositionInput& in) {
     // contents do not matter: the first pass replicates the edges into it.
     TDIB background(w + 2 * kBlurRadius, h + 2 * kBlurRadius, 32);
     CopyTo(*out.CaptureImage, background, kBlurRadius, kBlurRadius, out.CaptureImage->BoundsRect());
-    CutOut(*out.CaptureImage, in.Strokes[0].Points, shift);
+    CutOutPolygon(*out.CaptureImage, in.Strokes[0].Points, shift);
     BlurAndLighten(background, *out.FlatImage);
     BlendOver(*out.CaptureImage, *out.FlatImage, 0, 0, 256, out.CaptureImage->BoundsRect());
   }

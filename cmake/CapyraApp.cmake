@@ -4,17 +4,24 @@ find_package(PkgConfig REQUIRED)
 pkg_check_modules(CAPYRA_X11 REQUIRED IMPORTED_TARGET
   xcb xcb-shm xcb-xfixes xcb-randr xcb-render xcb-keysyms xcb-present libcanberra alsa)
 
+# The desktop layer: what the core asks of the desktop, done with Qt, X11 and xcb.
 file(GLOB capyra_platform_sources CONFIGURE_DEPENDS
-  ${CMAKE_SOURCE_DIR}/platform/*.cpp ${CMAKE_SOURCE_DIR}/platform/*.h
-  ${CMAKE_SOURCE_DIR}/app/*.cpp ${CMAKE_SOURCE_DIR}/app/*.h)
-list(FILTER capyra_platform_sources EXCLUDE REGEX "/app/main\\.cpp$")
+  ${CMAKE_SOURCE_DIR}/platform/*.cpp ${CMAKE_SOURCE_DIR}/platform/*.h)
 add_library(capyra_platform STATIC ${capyra_platform_sources})
 set_target_properties(capyra_platform PROPERTIES AUTOMOC ON)
 target_include_directories(capyra_platform PUBLIC ${CMAKE_SOURCE_DIR})
 target_link_libraries(capyra_platform PUBLIC capyra_core Qt6::PrintSupport Qt6::Widgets Qt6::Gui Qt6::Core PkgConfig::CAPYRA_X11)
 
+# The program shell on top of it: a library of its own, so that platform/ cannot reach up
+# into app/ without the link failing.
+file(GLOB capyra_app_sources CONFIGURE_DEPENDS ${CMAKE_SOURCE_DIR}/app/*.cpp ${CMAKE_SOURCE_DIR}/app/*.h)
+list(FILTER capyra_app_sources EXCLUDE REGEX "/app/main\\.cpp$")
+add_library(capyra_app STATIC ${capyra_app_sources})
+set_target_properties(capyra_app PROPERTIES AUTOMOC ON)
+target_link_libraries(capyra_app PUBLIC capyra_platform)
+
 add_executable(capyra ${CMAKE_SOURCE_DIR}/app/main.cpp)
-target_link_libraries(capyra PRIVATE capyra_platform)
+target_link_libraries(capyra PRIVATE capyra_app)
 set_target_properties(capyra PROPERTIES RUNTIME_OUTPUT_DIRECTORY ${CMAKE_BINARY_DIR})
 
 # The sound effects live next to the program, where it looks for them.

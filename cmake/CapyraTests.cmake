@@ -21,7 +21,8 @@ foreach(dir IN LISTS test_dirs)
   add_executable(capyra_tests_${name} ${test_sources})
   target_link_libraries(capyra_tests_${name} PRIVATE capyra_core GTest::gtest_main GTest::gmock)
   if(name STREQUAL "platform")
-    target_link_libraries(capyra_tests_${name} PRIVATE capyra_platform)
+    # The desktop tests of platform/ and of the program shell in app/.
+    target_link_libraries(capyra_tests_${name} PRIVATE capyra_app)
   endif()
   target_compile_definitions(capyra_tests_${name} PRIVATE
     CAPYRA_SOURCE_DIR="${CMAKE_SOURCE_DIR}" CAPYRA_BINARY_DIR="${CMAKE_BINARY_DIR}")

@@ -27,20 +27,20 @@ void WriteIndex(uint8_t* row, int32_t x, int32_t bits, uint32_t index) {
 }
 
 TRgb8 ReadColor(const TDIBSharedImage& s, const uint8_t* row, int32_t x) {
-  switch (s.BitCount) {
+  switch (s.BitCount()) {
     case 32:
     case 24: {
-      const uint8_t* p = row + x * (s.BitCount / 8);
-      if (s.Format == Format888()) return TRgb8{p[2], p[1], p[0]};
+      const uint8_t* p = row + x * (s.BitCount() / 8);
+      if (s.Format() == Format888()) return TRgb8{p[2], p[1], p[0]};
       uint32_t v = p[0] | (p[1] << 8) | (static_cast<uint32_t>(p[2]) << 16);
-      return UnpackPixel(s.Format, v);
+      return UnpackPixel(s.Format(), v);
     }
     case 16: {
       const uint8_t* p = row + x * 2;
-      return UnpackPixel(s.Format, static_cast<uint32_t>(p[0] | (p[1] << 8)));
+      return UnpackPixel(s.Format(), static_cast<uint32_t>(p[0] | (p[1] << 8)));
     }
     default: {
-      uint32_t e = s.Palette[ReadIndex(row, x, s.BitCount) & 0xFF];
+      uint32_t e = s.Palette()[ReadIndex(row, x, s.BitCount()) & 0xFF];
       return TRgb8{static_cast<uint8_t>(e >> 16), static_cast<uint8_t>(e >> 8), static_cast<uint8_t>(e)};
     }
   }
@@ -65,13 +65,13 @@ uint32_t NearestEntry(const TDIBSharedImage::TPalette& pal, int32_t count, TRgb8
 }
 
 void WriteColor(TDIBSharedImage& d, uint8_t* row, int32_t x, TRgb8 c) {
-  switch (d.BitCount) {
+  switch (d.BitCount()) {
     case 32: {
       uint8_t* p = row + x * 4;
-      if (d.Format == Format888()) {
+      if (d.Format() == Format888()) {
         p[0] = c.B, p[1] = c.G, p[2] = c.R;
       } else {
-        uint32_t v = PackPixel(d.Format, c);
+        uint32_t v = PackPixel(d.Format(), c);
         p[0] = static_cast<uint8_t>(v), p[1] = static_cast<uint8_t>(v >> 8), p[2] = static_cast<uint8_t>(v >> 16);
       }
       p[3] = 0xFF;
@@ -83,13 +83,13 @@ void WriteColor(TDIBSharedImage& d, uint8_t* row, int32_t x, TRgb8 c) {
       break;
     }
     case 16: {
-      uint32_t v = PackPixel(d.Format, c);
+      uint32_t v = PackPixel(d.Format(), c);
       row[x * 2] = static_cast<uint8_t>(v);
       row[x * 2 + 1] = static_cast<uint8_t>(v >> 8);
       break;
     }
     default:
-      WriteIndex(row, x, d.BitCount, NearestEntry(d.Palette, d.ColorCount, c));
+      WriteIndex(row, x, d.BitCount(), NearestEntry(d.Palette(), d.ColorCount(), c));
       break;
   }
 }
@@ -119,18 +119,18 @@ TDIBSharedImage::TPalette FixedPalette(int32_t bitCount) {
 }
 
 void ConvertPixels(const TDIBSharedImage& src, TDIBSharedImage& dst) {
-  const int32_t w = src.Width, h = src.Height;
+  const int32_t w = src.Width(), h = src.Height();
   for (int32_t y = 0; y < h; ++y) {
-    const uint8_t* s = src.Pixels + static_cast<intptr_t>(y) * src.WidthBytes;
-    uint8_t* d = dst.Pixels + static_cast<intptr_t>(y) * dst.WidthBytes;
-    if (src.BitCount <= 8 && dst.BitCount <= 8 && dst.BitCount >= src.BitCount) {
-      std::memset(d, 0, static_cast<size_t>(dst.WidthBytes));
-      for (int32_t x = 0; x < w; ++x) WriteIndex(d, x, dst.BitCount, ReadIndex(s, x, src.BitCount));
-    } else if (src.BitCount == 32 && dst.BitCount == 24 && src.Format == dst.Format) {
+    const uint8_t* s = src.Pixels() + static_cast<intptr_t>(y) * src.WidthBytes();
+    uint8_t* d = dst.Pixels() + static_cast<intptr_t>(y) * dst.WidthBytes();
+    if (src.BitCount() <= 8 && dst.BitCount() <= 8 && dst.BitCount() >= src.BitCount()) {
+      std::memset(d, 0, static_cast<size_t>(dst.WidthBytes()));
+      for (int32_t x = 0; x < w; ++x) WriteIndex(d, x, dst.BitCount(), ReadIndex(s, x, src.BitCount()));
+    } else if (src.BitCount() == 32 && dst.BitCount() == 24 && src.Format() == dst.Format()) {
       // Dropping alpha keeps the stored colour bytes.
       for (int32_t x = 0; x < w; ++x) std::memcpy(d + x * 3, s + x * 4, 3);
     } else {
-      if (dst.BitCount < 8) std::memset(d, 0, static_cast<size_t>(dst.WidthBytes));
+      if (dst.BitCount() < 8) std::memset(d, 0, static_cast<size_t>(dst.WidthBytes()));
       for (int32_t x = 0; x < w; ++x) WriteColor(dst, d, x, ReadColor(src, s, x));
     }
   }

@@ -23,12 +23,27 @@ void PutLE16(uint8_t* p, uint16_t v) {
 }
 }  // namespace
 
+TSharedImageRef::TSharedImageRef(TDIBSharedImage* image) : image_(image) {
+  if (image_) image_->AddRef();
+}
+
+TSharedImageRef::TSharedImageRef(const TSharedImageRef& other) : TSharedImageRef(other.image_) {}
+
+TSharedImageRef::~TSharedImageRef() {
+  if (image_) image_->Release();
+}
+
 TDIBSharedImage::~TDIBSharedImage() {
   if (releaseExternal_) {
     releaseExternal_();
   } else {
-    FreePixelMemory(Pixels, pixelBytes_);
+    FreePixelMemory(pixels_, pixelBytes_);
   }
+}
+
+void TDIBSharedImage::Release() {
+  // acq_rel: every holder's use of the store happens before the one that frees it.
+  if (refCount_.fetch_sub(1, std::memory_order_acq_rel) == 1) delete this;
 }
 
 void TDIBSharedImage::SetGeometry(int32_t width, int32_t height, int32_t bitCount) {
@@ -38,150 +53,137 @@ void TDIBSharedImage::SetGeometry(int32_t width, int32_t height, int32_t bitCoun
       size > std::numeric_limits<int32_t>::max()) {
     throw std::bad_alloc();
   }
-  Width = width;
-  Height = height;
-  BitCount = bitCount;
-  WidthBytes = static_cast<int32_t>(stride);
-  ImageSize = static_cast<int32_t>(size);
-  ColorCount = bitCount <= 8 ? (1 << bitCount) : 0;
-  ColorTableOffset = bitCount == 16 ? 52 : 40;
+  width_ = width;
+  height_ = height;
+  bitCount_ = bitCount;
+  widthBytes_ = static_cast<int32_t>(stride);
+  imageSize_ = static_cast<int32_t>(size);
+  colorCount_ = bitCount <= 8 ? (1 << bitCount) : 0;
+  colorTableOffset_ = bitCount == 16 ? 52 : 40;
 }
 
 void TDIBSharedImage::AllocatePixels() {
-  if (ImageSize == 0) return;
-  const size_t bytes = static_cast<size_t>(ImageSize);
+  if (imageSize_ == 0) return;
+  const size_t bytes = static_cast<size_t>(imageSize_);
   uint8_t* p = AllocatePixelMemory(bytes);
   // A platform surface starts cleared; plain memory does not. (Mapped memory is cleared
   // by the system already.)
-  if (!InMemory && bytes < kMappedPixelBytes) std::memset(p, 0, bytes);
-  Pixels = p;
+  if (!inMemory_ && bytes < kMappedPixelBytes) std::memset(p, 0, bytes);
+  pixels_ = p;
   pixelBytes_ = bytes;
 }
 
-TDIBSharedImage* TDIBSharedImage::Create(int32_t width, int32_t height, int32_t bitCount, bool inMemory,
-                                         const PixelFormatMasks& format, const TPalette* palette) {
-  auto* s = new TDIBSharedImage();
-  try {
-    s->InMemory = inMemory;
-    s->Format = format;
-    if (palette) s->Palette = *palette;
-    s->SetGeometry(width < 1 ? 1 : width, height < 1 ? 1 : height, bitCount);
-    s->AllocatePixels();
-    s->RebuildInfoHeader();
-  } catch (...) {
-    delete s;
-    throw;
-  }
+// A store under construction is held by its reference from the start, so a throw on the
+// way frees it.
+TSharedImageRef TDIBSharedImage::Create(int32_t width, int32_t height, int32_t bitCount, bool inMemory,
+                                        const PixelFormatMasks& format, const TPalette* palette) {
+  TSharedImageRef s(new TDIBSharedImage());
+  s->inMemory_ = inMemory;
+  s->format_ = format;
+  if (palette) s->palette_ = *palette;
+  s->SetGeometry(width < 1 ? 1 : width, height < 1 ? 1 : height, bitCount);
+  s->AllocatePixels();
+  s->RebuildInfoHeader();
   return s;
 }
 
-TDIBSharedImage* TDIBSharedImage::CreateCompressed(int32_t width, int32_t height, int32_t bitCount,
-                                                   uint32_t compression, std::vector<uint8_t> data,
-                                                   const TPalette* palette) {
-  auto* s = new TDIBSharedImage();
-  try {
-    s->InMemory = true;
-    s->Format = Format888();
-    if (palette) s->Palette = *palette;
-    s->SetGeometry(width < 1 ? 1 : width, height < 1 ? 1 : height, bitCount);
-    s->Compressed = true;
-    s->Compression = compression;
-    s->CompressedData = std::move(data);
-    s->RebuildInfoHeader();
-  } catch (...) {
-    delete s;
-    throw;
-  }
+TSharedImageRef TDIBSharedImage::CreateCompressed(int32_t width, int32_t height, int32_t bitCount,
+                                                  uint32_t compression, std::vector<uint8_t> data,
+                                                  const TPalette* palette) {
+  TSharedImageRef s(new TDIBSharedImage());
+  s->inMemory_ = true;
+  s->format_ = Format888();
+  if (palette) s->palette_ = *palette;
+  s->SetGeometry(width < 1 ? 1 : width, height < 1 ? 1 : height, bitCount);
+  s->compressed_ = true;
+  s->compression_ = compression;
+  s->compressedData_ = std::move(data);
+  s->RebuildInfoHeader();
   return s;
 }
 
-TDIBSharedImage* TDIBSharedImage::CreateExternal(int32_t width, int32_t height, int32_t bitCount, uint8_t* pixels,
-                                                 std::function<void()> release) {
-  auto* s = new TDIBSharedImage();
+TSharedImageRef TDIBSharedImage::CreateExternal(int32_t width, int32_t height, int32_t bitCount, uint8_t* pixels,
+                                                std::function<void()> release) {
   try {
-    s->InMemory = true;
-    s->Format = Format888();
+    TSharedImageRef s(new TDIBSharedImage());
+    s->inMemory_ = true;
+    s->format_ = Format888();
     s->SetGeometry(width < 1 ? 1 : width, height < 1 ? 1 : height, bitCount);
     s->RebuildInfoHeader();
+    s->pixels_ = pixels;
+    s->releaseExternal_ = std::move(release);
+    return s;
   } catch (...) {
-    delete s;
+    // The pixels were handed over: give them back even though no store took them.
     if (release) release();
     throw;
   }
-  s->Pixels = pixels;
-  s->releaseExternal_ = std::move(release);
-  return s;
 }
 
-TDIBSharedImage* TDIBSharedImage::Empty() {
-  static TDIBSharedImage* empty = [] {
-    auto* s = new TDIBSharedImage();
-    s->InMemory = true;
-    s->Format = Format888();
+const TSharedImageRef& TDIBSharedImage::Empty() {
+  // Allocated once and never freed, so bitmaps that outlive other statics can still let go of it.
+  static const TSharedImageRef& empty = *new TSharedImageRef([] {
+    TSharedImageRef s(new TDIBSharedImage());
+    s->inMemory_ = true;
+    s->format_ = Format888();
     s->RebuildInfoHeader();
     return s;
-  }();
+  }());
   return empty;
 }
 
-TDIBSharedImage* TDIBSharedImage::Copy(bool inMemory) const {
-  auto* s = new TDIBSharedImage();
-  try {
-    s->InMemory = inMemory;
-    s->Format = Format;
-    s->Palette = Palette;
-    s->PaletteDirty = true;
-    s->SetGeometry(Width, Height, BitCount);
-    s->AllocatePixels();
-    if (s->Pixels) {
-      if (Compressed) {
-        std::memset(s->Pixels, 0, static_cast<size_t>(s->ImageSize));
-        ExpandRunLength(CompressedData, Compression, Width, Height, WidthBytes, false, s->Pixels);
-      } else if (Pixels) {
-        std::memcpy(s->Pixels, Pixels, static_cast<size_t>(ImageSize));
-      }
+TSharedImageRef TDIBSharedImage::Copy(bool inMemory) const {
+  TSharedImageRef s(new TDIBSharedImage());
+  s->inMemory_ = inMemory;
+  s->format_ = format_;
+  s->palette_ = palette_;
+  s->SetGeometry(width_, height_, bitCount_);
+  s->AllocatePixels();
+  if (s->pixels_) {
+    if (compressed_) {
+      std::memset(s->pixels_, 0, static_cast<size_t>(s->imageSize_));
+      ExpandRunLength(compressedData_, compression_, width_, height_, widthBytes_, false, s->pixels_);
+    } else if (pixels_) {
+      std::memcpy(s->pixels_, pixels_, static_cast<size_t>(imageSize_));
     }
-    s->RebuildInfoHeader();
-  } catch (...) {
-    delete s;
-    throw;
   }
+  s->RebuildInfoHeader();
   return s;
 }
 
-void TDIBSharedImage::Release() {
-  if (this == Empty()) return;
-  if (--RefCount <= 0) delete this;
+void TDIBSharedImage::SetFormat(const PixelFormatMasks& format) {
+  format_ = format;
+  RebuildInfoHeader();
+}
+
+void TDIBSharedImage::SetPalette(const TPalette& palette) {
+  palette_ = palette;
+  RebuildInfoHeader();
 }
 
 void TDIBSharedImage::FreePixels() {
-  if (!InMemory || releaseExternal_) return;
-  FreePixelMemory(Pixels, pixelBytes_);
-  Pixels = nullptr;
-}
-
-void TDIBSharedImage::EnsurePixels() {
-  if (!Pixels) AllocatePixels();
+  if (!inMemory_ || releaseExternal_) return;
+  FreePixelMemory(pixels_, pixelBytes_);
+  pixels_ = nullptr;
 }
 
 void TDIBSharedImage::RebuildInfoHeader() {
-  const int32_t colors = ColorCount;
-  InfoSize = 40 + (BitCount == 16 ? 12 : 0) + 4 * colors;
-  InfoHeader.assign(static_cast<size_t>(InfoSize), 0);
-  uint8_t* h = InfoHeader.data();
+  const int32_t colors = colorCount_;
+  infoHeader_.assign(static_cast<size_t>(40 + (bitCount_ == 16 ? 12 : 0) + 4 * colors), 0);
+  uint8_t* h = infoHeader_.data();
   PutLE32(h + 0, 40);
-  PutLE32(h + 4, static_cast<uint32_t>(Width));
-  PutLE32(h + 8, static_cast<uint32_t>(-Height));  // top-down
+  PutLE32(h + 4, static_cast<uint32_t>(width_));
+  PutLE32(h + 8, static_cast<uint32_t>(-height_));  // top-down
   PutLE16(h + 12, 1);
-  PutLE16(h + 14, static_cast<uint16_t>(BitCount));
-  PutLE32(h + 16, BitCount == 16 ? kCompressionBitFields : kCompressionNone);
-  PutLE32(h + 20, static_cast<uint32_t>(ImageSize));
-  if (BitCount == 16) {
-    PutLE32(h + 40, Format.RMask);
-    PutLE32(h + 44, Format.GMask);
-    PutLE32(h + 48, Format.BMask);
+  PutLE16(h + 14, static_cast<uint16_t>(bitCount_));
+  PutLE32(h + 16, bitCount_ == 16 ? kCompressionBitFields : kCompressionNone);
+  PutLE32(h + 20, static_cast<uint32_t>(imageSize_));
+  if (bitCount_ == 16) {
+    PutLE32(h + 40, format_.RMask);
+    PutLE32(h + 44, format_.GMask);
+    PutLE32(h + 48, format_.BMask);
   }
-  for (int32_t i = 0; i < colors; ++i) PutLE32(h + ColorTableOffset + 4 * i, Palette[static_cast<size_t>(i)] & 0x00FFFFFFu);
+  for (int32_t i = 0; i < colors; ++i) PutLE32(h + colorTableOffset_ + 4 * i, palette_[static_cast<size_t>(i)] & 0x00FFFFFFu);
 }
 
 }  // namespace capyra

@@ -19,7 +19,6 @@ void SetDIBCanvasFactory(TDIBCanvasFactory factory) { g_canvasFactory = factory;
 TDIBCanvasFactory GetDIBCanvasFactory() { return g_canvasFactory; }
 
 TDIB::TDIB() : image_(TDIBSharedImage::Empty()) {
-  image_->AddRef();
   RefreshCache();
 }
 
@@ -29,34 +28,31 @@ TDIB::TDIB(int32_t width, int32_t height, int32_t bitCount, bool inMemory) : TDI
 
 TDIB::~TDIB() {
   canvas_.reset();
-  image_->Release();
 }
 
-void TDIB::ReplaceStore(TDIBSharedImage* store) {
+void TDIB::ReplaceStore(TSharedImageRef store) {
   if (canvas_) canvas_->Unbind();
-  store->AddRef();
-  image_->Release();
-  image_ = store;
+  image_ = std::move(store);
   RefreshCache();
   if (canvas_) canvas_->Bind(*this);
 }
 
-void TDIB::TakeStore(TDIBSharedImage* store) { ReplaceStore(store); }
+void TDIB::TakeStore(TSharedImageRef store) { ReplaceStore(std::move(store)); }
 
 void TDIB::RefreshCache() {
-  width_ = image_->Width;
-  height_ = image_->Height;
-  widthBytes_ = image_->WidthBytes;
-  bitCount_ = image_->BitCount;
+  width_ = image_->Width();
+  height_ = image_->Height();
+  widthBytes_ = image_->WidthBytes();
+  bitCount_ = image_->BitCount();
   pixelSize_ = bitCount_ / 8;
-  format_ = image_->Format;
+  format_ = image_->Format();
   const TPixelAccessors acc = PixelAccessorsFor(bitCount_);
   getPixel_ = acc.Get;
   setPixel_ = acc.Set;
   blendPixel_ = acc.Blend;
-  bits_ = image_->Pixels ? image_->Pixels + static_cast<intptr_t>(originY_) * widthBytes_ +
-                               static_cast<intptr_t>(originX_) * pixelSize_
-                         : nullptr;
+  bits_ = image_->Pixels() ? image_->Pixels() + static_cast<intptr_t>(originY_) * widthBytes_ +
+                                 static_cast<intptr_t>(originX_) * pixelSize_
+                           : nullptr;
   ResetClipRect();
 }
 
@@ -74,11 +70,10 @@ void TDIB::CreateCopy(const TDIB& source, bool copyPixels) {
     return;
   }
   CreateSize(source.Width(), source.Height(), source.BitCount(), source.InMemory());
-  image_->Format = source.image_->Format;
-  image_->Palette = source.image_->Palette;
-  image_->RebuildInfoHeader();
-  format_ = image_->Format;
-  if (copyPixels && !source.Empty() && image_->ImageSize == source.ImageSize()) {
+  image_->SetFormat(source.image_->Format());
+  image_->SetPalette(source.image_->Palette());
+  format_ = image_->Format();
+  if (copyPixels && !source.Empty() && image_->ImageSize() == source.ImageSize()) {
     std::memcpy(PixelArray(), source.PixelArray(), static_cast<size_t>(source.ImageSize()));
   }
 }
@@ -89,10 +84,8 @@ void TDIB::SetDimensions(int32_t width, int32_t height, int32_t bitCount) {
     Clear();
     return;
   }
-  const PixelFormatMasks format = bitCount == bitCount_ ? image_->Format : StandardFormat(bitCount);
-  TDIBSharedImage* store = TDIBSharedImage::Create(width, height, bitCount, image_->InMemory, format, &image_->Palette);
-  store->PaletteDirty = true;
-  ReplaceStore(store);
+  const PixelFormatMasks format = bitCount == bitCount_ ? image_->Format() : StandardFormat(bitCount);
+  ReplaceStore(TDIBSharedImage::Create(width, height, bitCount, image_->InMemory(), format, &image_->Palette()));
 }
 
 void TDIB::SetWidth(int32_t w) {
@@ -116,22 +109,12 @@ void TDIB::SetBitCount(int32_t n) {
 
 void TDIB::ConvertBitCount(int32_t n) {
   // Keep the old picture alive (expanded if it was compressed) while the new store is made.
-  TDIBSharedImage* old = image_->Compressed ? image_->Copy(true) : image_;
-  old->AddRef();
-  try {
-    const bool narrowerIndex = n <= 8 && n < old->BitCount;
-    TDIBSharedImage::TPalette palette = narrowerIndex ? FixedPalette(n) : old->Palette;
-    TDIBSharedImage* store =
-        TDIBSharedImage::Create(width_, height_, n, image_->InMemory, StandardFormat(n), &palette);
-    store->PaletteDirty = true;
-    ConvertPixels(*old, *store);
-    store->RebuildInfoHeader();
-    ReplaceStore(store);
-  } catch (...) {
-    old->Release();
-    throw;
-  }
-  old->Release();
+  const TSharedImageRef old = image_->Compressed() ? image_->Copy(true) : image_;
+  const bool narrowerIndex = n <= 8 && n < old->BitCount();
+  const TDIBSharedImage::TPalette palette = narrowerIndex ? FixedPalette(n) : old->Palette();
+  TSharedImageRef store = TDIBSharedImage::Create(width_, height_, n, image_->InMemory(), StandardFormat(n), &palette);
+  ConvertPixels(*old, *store);
+  ReplaceStore(std::move(store));
   Changed();
 }
 
@@ -161,26 +144,26 @@ TDIBCanvas* TDIB::Canvas() {
 }
 
 void TDIB::Unshare(bool inMemory) {
-  if (image_->InMemory == inMemory && image_->RefCount <= 1 && !image_->Compressed) return;
+  if (image_->InMemory() == inMemory && !image_->IsShared() && !image_->Compressed()) return;
   if (image_ == TDIBSharedImage::Empty()) return;  // nothing to make private
   // The copy stays plain memory only when both the request and the old store are.
-  ReplaceStore(image_->Copy(inMemory && image_->InMemory));
+  ReplaceStore(image_->Copy(inMemory && image_->InMemory()));
 }
 
 void TDIB::EnsureSurface() {
-  if (image_->InMemory && image_ != TDIBSharedImage::Empty()) ReplaceStore(image_->Copy(false));
+  if (image_->InMemory() && image_ != TDIBSharedImage::Empty()) ReplaceStore(image_->Copy(false));
 }
 
 void TDIB::EnsureMemory() {
-  if (!image_->InMemory) ReplaceStore(image_->Copy(true));
+  if (!image_->InMemory()) ReplaceStore(image_->Copy(true));
 }
 
 void TDIB::SetColorTable(const TDIBSharedImage::TPalette& entries) {
   Unshare(true);
   if (image_ == TDIBSharedImage::Empty()) return;
-  for (size_t i = 0; i < entries.size(); ++i) image_->Palette[i] = entries[i] & 0x00FFFFFFu;
-  image_->RebuildInfoHeader();
-  image_->PaletteDirty = true;
+  TDIBSharedImage::TPalette palette{};
+  for (size_t i = 0; i < entries.size(); ++i) palette[i] = entries[i] & 0x00FFFFFFu;
+  image_->SetPalette(palette);
 }
 
 bool TDIB::IntersectClipRect(const TRect& r) {
@@ -198,8 +181,8 @@ void TDIB::ResetClipRect() { clipRect_ = TRect{-originX_, -originY_, width_ - or
 void TDIB::MoveOrigin(int32_t dx, int32_t dy) {
   originX_ += dx;
   originY_ += dy;
-  if (image_->Pixels) {
-    bits_ = image_->Pixels + static_cast<intptr_t>(originY_) * widthBytes_ + static_cast<intptr_t>(originX_) * pixelSize_;
+  if (image_->Pixels()) {
+    bits_ = image_->Pixels() + static_cast<intptr_t>(originY_) * widthBytes_ + static_cast<intptr_t>(originX_) * pixelSize_;
   }
   clipRect_ = Offset(clipRect_, -dx, -dy);
 }

@@ -2,6 +2,7 @@
 // TDIB / TDIBmp: every raster surface of the program. Pixels live in one contiguous array,
 // rows top-down, stride padded to four bytes, 32-bit pixels B,G,R,A premultiplied.
 // Stores are shared by reference count; platform drawing unshares, direct writes do not.
+// A bitmap belongs to one thread; bitmaps on different threads may share a store.
 #include <cstdint>
 #include <functional>
 #include <memory>
@@ -47,15 +48,15 @@ class TDIB {
   int32_t BitCount() const { return bitCount_; }
   int32_t PixelSize() const { return pixelSize_; }
   int32_t WidthBytes() const { return widthBytes_; }
-  int32_t ImageSize() const { return image_->ImageSize; }
-  int32_t ColorCount() const { return image_->ColorCount; }
-  bool Empty() const { return image_->ImageSize == 0; }
+  int32_t ImageSize() const { return image_->ImageSize(); }
+  int32_t ColorCount() const { return image_->ColorCount(); }
+  bool Empty() const { return image_->ImageSize() == 0; }
   TRect BoundsRect() const { return TRect{0, 0, width_, height_}; }
   const PixelFormatMasks& Format() const { return format_; }
-  bool InMemory() const { return image_->InMemory; }
-  bool Compressed() const { return image_->Compressed; }
-  const TDIBSharedImage* Image() const { return image_; }
-  TDIBSharedImage* Image() { return image_; }
+  bool InMemory() const { return image_->InMemory(); }
+  bool Compressed() const { return image_->Compressed(); }
+  const TDIBSharedImage* Image() const { return image_.get(); }
+  TDIBSharedImage* Image() { return image_.get(); }
 
   // Address of the pixel at the origin; flushes pending platform drawing first.
   uint8_t* Bits() const {
@@ -66,7 +67,7 @@ class TDIB {
   // Start of the pixel array regardless of the origin.
   uint8_t* PixelArray() const {
     if (canvas_) canvas_->Flush();
-    return image_->Pixels;
+    return image_->Pixels();
   }
 
   int32_t OriginX() const { return originX_; }
@@ -83,10 +84,10 @@ class TDIB {
   void Unshare(bool inMemory);
   void EnsureSurface();
   void EnsureMemory();
-  const TDIBSharedImage::TPalette& Palette() const { return image_->Palette; }
+  const TDIBSharedImage::TPalette& Palette() const { return image_->Palette(); }
   void SetColorTable(const TDIBSharedImage::TPalette& entries);
-  // Takes a store built elsewhere (file readers); the bitmap holds one reference.
-  void TakeStore(TDIBSharedImage* store);
+  // Takes a store built elsewhere (file readers, pixels from the platform).
+  void TakeStore(TSharedImageRef store);
 
   // Clip rectangle and origin.
   const TRect& ClipRect() const { return clipRect_; }
@@ -111,14 +112,14 @@ class TDIB {
   void CanvasChanging() { Unshare(false); }
 
  protected:
-  void ReplaceStore(TDIBSharedImage* store);
+  void ReplaceStore(TSharedImageRef store);
   virtual void CopyPropertiesFrom(const TDIB&) {}
 
  private:
   void RefreshCache();
   void ConvertBitCount(int32_t newBitCount);
 
-  TDIBSharedImage* image_;
+  TSharedImageRef image_;
   std::unique_ptr<TDIBCanvas> canvas_;
   uint8_t* bits_ = nullptr;
   int32_t originX_ = 0, originY_ = 0;

@@ -24,7 +24,7 @@ TDIBmp* AcquireScratch(int32_t width, int32_t height, bool inMemory) {
     TDIBmp& b = *entry;
     if (!IsFree(b)) continue;
     if (!inMemory && b.InMemory()) continue;  // a surface request needs a surface
-    if (!b.Image()->Pixels || b.Width() < width || b.Height() < height) {
+    if (!b.Image()->Pixels() || b.Width() < width || b.Height() < height) {
       b.CreateSize(width, height, 32, b.InMemory());
     }
     b.SetClipRect(TRect{0, 0, width, height});

@@ -21,20 +21,11 @@ class TTickEvent : public QEvent {
 }  // namespace
 
 TQtAnimTimerHost::TQtAnimTimerHost() {
-  c_ = xcb_connect(nullptr, nullptr);
-  if (xcb_connection_has_error(c_)) {
-    xcb_disconnect(c_);
-    c_ = nullptr;
-    return;
-  }
-  xcb_screen_iterator_t it = xcb_setup_roots_iterator(xcb_get_setup(c_));
-  if (it.rem) pacer_ = std::make_unique<TXPresentPacer>(c_, it.data->root);
+  if (connection_.Root()) pacer_ = std::make_unique<TXPresentPacer>(connection_.Get(), connection_.Root());
 }
 
-TQtAnimTimerHost::~TQtAnimTimerHost() {
-  pacer_.reset();
-  if (c_) xcb_disconnect(c_);
-}
+// The pacer goes before the connection it uses (members go in reverse order).
+TQtAnimTimerHost::~TQtAnimTimerHost() = default;
 
 void TQtAnimTimerHost::PostTick(TSharedAnimTimer& timer, int32_t skipped) {
   QCoreApplication::postEvent(this, new TTickEvent(timer, skipped), Qt::HighEventPriority);

@@ -10,6 +10,7 @@
 #include <memory>
 
 #include "platform/XPresentPacer.h"
+#include "platform/XPrivateConnection.h"
 #include "ui/QuickAnimTimers.h"
 
 namespace capyra {
@@ -32,7 +33,7 @@ class TQtAnimTimerHost : public QObject, public TAnimTimerHost {
   bool event(QEvent* e) override;
 
  private:
-  xcb_connection_t* c_ = nullptr;
+  TXPrivateConnection connection_;
   std::unique_ptr<TXPresentPacer> pacer_;
 };
 

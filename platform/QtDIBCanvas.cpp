@@ -25,12 +25,12 @@ void TQtDIBCanvas::Bind(TDIB& owner) {
   Unbind();
   owner_ = &owner;
   const TDIBSharedImage* store = owner.Image();
-  const QImage::Format format = PaintableFormat(store->BitCount);
+  const QImage::Format format = PaintableFormat(store->BitCount());
   // A 16-bit store painted as 5-5-5 must really be laid out so.
-  const bool layoutFits = store->BitCount != 16 || store->Format == Format555();
-  if (!store->Pixels || store->Compressed || format == QImage::Format_Invalid || !layoutFits) return;
+  const bool layoutFits = store->BitCount() != 16 || store->Format() == Format555();
+  if (!store->Pixels() || store->Compressed() || format == QImage::Format_Invalid || !layoutFits) return;
   // Wraps the store's memory: the store outlives the image, which goes in Unbind.
-  image_ = QImage(store->Pixels, store->Width, store->Height, store->WidthBytes, format);
+  image_ = QImage(store->Pixels(), store->Width(), store->Height(), store->WidthBytes(), format);
 }
 
 void TQtDIBCanvas::Unbind() {

@@ -9,26 +9,16 @@ namespace capyra {
 
 TXCatchHost::TXCatchHost(xcb_window_t window, TInvalidate invalidate)
     : window_(window), invalidate_(std::move(invalidate)) {
-  c_ = xcb_connect(nullptr, nullptr);
-  if (xcb_connection_has_error(c_)) {
-    xcb_disconnect(c_);
-    c_ = nullptr;
-    return;
-  }
-  xcb_screen_iterator_t it = xcb_setup_roots_iterator(xcb_get_setup(c_));
-  root_ = it.rem ? it.data->root : 0;
-  if (window_) pacer_ = std::make_unique<TXPresentPacer>(c_, window_);
+  if (connection_.Get() && window_) pacer_ = std::make_unique<TXPresentPacer>(connection_.Get(), window_);
 }
 
-TXCatchHost::~TXCatchHost() {
-  if (!c_) return;
-  pacer_.reset();
-  xcb_disconnect(c_);
-}
+// The pacer goes before the connection it uses (members go in reverse order).
+TXCatchHost::~TXCatchHost() = default;
 
 bool TXCatchHost::ReadPointer(TPoint& screen) {
-  if (!c_) return false;
-  auto* reply = xcb_query_pointer_reply(c_, xcb_query_pointer(c_, root_), nullptr);
+  xcb_connection_t* c = connection_.Get();
+  if (!c) return false;
+  auto* reply = xcb_query_pointer_reply(c, xcb_query_pointer(c, connection_.Root()), nullptr);
   if (!reply) return false;
   const bool onThisScreen = reply->same_screen;
   screen = TPoint{reply->root_x, reply->root_y};

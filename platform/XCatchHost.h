@@ -10,6 +10,7 @@
 
 #include "capture/CatchHost.h"
 #include "platform/XPresentPacer.h"
+#include "platform/XPrivateConnection.h"
 
 namespace capyra {
 
@@ -32,8 +33,7 @@ class TXCatchHost : public TCatchHost {
   bool HasFrameClock() const { return pacer_ && pacer_->HasFrameClock(); }
 
  private:
-  xcb_connection_t* c_ = nullptr;
-  xcb_window_t root_ = 0;
+  TXPrivateConnection connection_;  // the worker's own, apart from Qt's on the GUI thread
   xcb_window_t window_;
   std::unique_ptr<TXPresentPacer> pacer_;  // the frame clock shared with the animation timer
   TInvalidate invalidate_;

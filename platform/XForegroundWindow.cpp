@@ -6,15 +6,13 @@
 
 #include "platform/XConnection.h"
 #include "platform/XWindowManagerRequests.h"
+#include "platform/XcbReply.h"
 
 namespace capyra {
 
 namespace {
-struct TFree {
-  void operator()(void* p) const { std::free(p); }
-};
 template <typename T>
-using TReplyPtr = std::unique_ptr<T, TFree>;
+using TReplyPtr = TXcbReply<T>;
 
 // Longest caption read from the server, in bytes (a title is cut to 1023 characters).
 constexpr uint32_t kMaxCaptionBytes = 4 * 1024;

@@ -13,17 +13,11 @@
 
 #include "gfx/kernels/RowBands.h"
 #include "platform/XConnection.h"
+#include "platform/XcbReply.h"
 
 namespace capyra {
 
 namespace {
-template <typename T>
-struct TFree {
-  void operator()(T* p) const { std::free(p); }
-};
-template <typename T>
-using TReply = std::unique_ptr<T, TFree<T>>;
-
 // Whether the server hands back root pixels as 32-bit B, G, R, pad words.
 bool RootIs32Bit(xcb_connection_t* c, uint8_t depth) {
   if (depth != 24 && depth != 32) return false;
@@ -64,7 +58,7 @@ TXScreenSource::~TXScreenSource() {
 bool TXScreenSource::XFixesAvailable() {
   if (!xfixesChecked_) {
     xfixesChecked_ = true;
-    TReply<xcb_xfixes_query_version_reply_t> v(
+    TXcbReply<xcb_xfixes_query_version_reply_t> v(
         xcb_xfixes_query_version_reply(c_, xcb_xfixes_query_version(c_, 4, 0), nullptr));
     xfixesAvailable_ = v != nullptr;
   }
@@ -83,7 +77,7 @@ TRect TXScreenSource::VirtualScreen() {
   const auto rootCookie = xcb_get_geometry(c_, root_);
   TRect u{0, 0, 0, 0};
   bool any = false;
-  TReply<xcb_randr_get_monitors_reply_t> monitors(xcb_randr_get_monitors_reply(c_, monitorsCookie, nullptr));
+  TXcbReply<xcb_randr_get_monitors_reply_t> monitors(xcb_randr_get_monitors_reply(c_, monitorsCookie, nullptr));
   if (monitors) {
     for (auto it = xcb_randr_get_monitors_monitors_iterator(monitors.get()); it.rem;
          xcb_randr_monitor_info_next(&it)) {
@@ -95,7 +89,7 @@ TRect TXScreenSource::VirtualScreen() {
       any = true;
     }
   }
-  TReply<xcb_get_geometry_reply_t> root(xcb_get_geometry_reply(c_, rootCookie, nullptr));
+  TXcbReply<xcb_get_geometry_reply_t> root(xcb_get_geometry_reply(c_, rootCookie, nullptr));
   if (!root) return any ? u : TRect{0, 0, 1, 1};
   const TRect rootRect{0, 0, root->width, root->height};
   if (!any) return rootRect;
@@ -108,17 +102,17 @@ bool TXScreenSource::ForegroundWindowRect(TRect& r) {
   const xcb_atom_t active = InternAtom(c_, "_NET_ACTIVE_WINDOW");
   const xcb_atom_t extents = InternAtom(c_, "_NET_FRAME_EXTENTS");
   if (!active) return false;
-  TReply<xcb_get_property_reply_t> prop(
+  TXcbReply<xcb_get_property_reply_t> prop(
       xcb_get_property_reply(c_, xcb_get_property(c_, 0, root_, active, XCB_ATOM_WINDOW, 0, 1), nullptr));
   if (!prop || xcb_get_property_value_length(prop.get()) < 4) return false;
   const xcb_window_t w = *static_cast<xcb_window_t*>(xcb_get_property_value(prop.get()));
   if (w == 0 || w == root_) return false;
 
-  TReply<xcb_get_window_attributes_reply_t> attrs(
+  TXcbReply<xcb_get_window_attributes_reply_t> attrs(
       xcb_get_window_attributes_reply(c_, xcb_get_window_attributes(c_, w), nullptr));
   if (!attrs || attrs->map_state != XCB_MAP_STATE_VIEWABLE) return false;
-  TReply<xcb_get_geometry_reply_t> geo(xcb_get_geometry_reply(c_, xcb_get_geometry(c_, w), nullptr));
-  TReply<xcb_translate_coordinates_reply_t> pos(
+  TXcbReply<xcb_get_geometry_reply_t> geo(xcb_get_geometry_reply(c_, xcb_get_geometry(c_, w), nullptr));
+  TXcbReply<xcb_translate_coordinates_reply_t> pos(
       xcb_translate_coordinates_reply(c_, xcb_translate_coordinates(c_, w, root_, 0, 0), nullptr));
   if (!geo || !pos) return false;
   // The border belongs to the window's outer rectangle, and so does the frame the window
@@ -126,7 +120,7 @@ bool TXScreenSource::ForegroundWindowRect(TRect& r) {
   const int32_t b = geo->border_width;
   TRect outer{pos->dst_x - b, pos->dst_y - b, pos->dst_x + geo->width + b, pos->dst_y + geo->height + b};
   if (extents) {
-    TReply<xcb_get_property_reply_t> ext(
+    TXcbReply<xcb_get_property_reply_t> ext(
         xcb_get_property_reply(c_, xcb_get_property(c_, 0, w, extents, XCB_ATOM_CARDINAL, 0, 4), nullptr));
     if (ext && xcb_get_property_value_length(ext.get()) >= 16) {
       const uint32_t* e = static_cast<uint32_t*>(xcb_get_property_value(ext.get()));  // left, right, top, bottom
@@ -186,7 +180,7 @@ void TXScreenSource::QueryExtensions() {
 bool TXScreenSource::ShmAvailable() {
   if (!shmChecked_) {
     shmChecked_ = true;
-    TReply<xcb_shm_query_version_reply_t> v(xcb_shm_query_version_reply(c_, xcb_shm_query_version(c_), nullptr));
+    TXcbReply<xcb_shm_query_version_reply_t> v(xcb_shm_query_version_reply(c_, xcb_shm_query_version(c_), nullptr));
     shmAvailable_ = v != nullptr;
   }
   return shmAvailable_;
@@ -197,7 +191,7 @@ bool TXScreenSource::ShmGetImage(const TRect& s) {
   if (!ShmAvailable()) return false;
   const size_t bytes = static_cast<size_t>(s.Width()) * static_cast<size_t>(s.Height()) * 4;
   if (!EnsureSegment(bytes)) return false;
-  TReply<xcb_shm_get_image_reply_t> reply(xcb_shm_get_image_reply(
+  TXcbReply<xcb_shm_get_image_reply_t> reply(xcb_shm_get_image_reply(
       c_,
       xcb_shm_get_image(c_, drawable_, static_cast<int16_t>(s.Left - origin_.X), static_cast<int16_t>(s.Top - origin_.Y),
                         static_cast<uint16_t>(s.Width()), static_cast<uint16_t>(s.Height()), ~0u,
@@ -230,7 +224,7 @@ bool TXScreenSource::CopyWithGetImage(const TRect& s, TDIB& dest, int32_t x, int
   const int32_t band = std::max(1, (4 << 20) / std::max(1, s.Width() * 4));
   for (int32_t top = s.Top; top < s.Bottom; top += band) {
     const int32_t h = std::min(band, s.Bottom - top);
-    TReply<xcb_get_image_reply_t> reply(xcb_get_image_reply(
+    TXcbReply<xcb_get_image_reply_t> reply(xcb_get_image_reply(
         c_,
         xcb_get_image(c_, XCB_IMAGE_FORMAT_Z_PIXMAP, drawable_, static_cast<int16_t>(s.Left - origin_.X),
                       static_cast<int16_t>(top - origin_.Y),
@@ -256,7 +250,7 @@ bool TXScreenSource::ReadPointerImage(TPointerImage& image) {
   xcb_xfixes_get_cursor_image_cookie_t cookie{pendingPointer_};
   pendingPointer_ = 0;
   if (cookie.sequence == 0) cookie = xcb_xfixes_get_cursor_image(c_);
-  TReply<xcb_xfixes_get_cursor_image_reply_t> reply(xcb_xfixes_get_cursor_image_reply(c_, cookie, nullptr));
+  TXcbReply<xcb_xfixes_get_cursor_image_reply_t> reply(xcb_xfixes_get_cursor_image_reply(c_, cookie, nullptr));
   if (!reply || reply->width == 0 || reply->height == 0) return false;
   const int n = xcb_xfixes_get_cursor_image_cursor_image_length(reply.get());
   if (n < reply->width * reply->height) return false;

@@ -10,16 +10,11 @@
 #include <memory>
 #include <vector>
 
+#include "platform/XcbReply.h"
+
 namespace capyra {
 
 namespace {
-template <typename T>
-struct TFree {
-  void operator()(T* p) const { std::free(p); }
-};
-template <typename T>
-using TReply = std::unique_ptr<T, TFree<T>>;
-
 xcb_rectangle_t XRect(const TRect& r) {
   return xcb_rectangle_t{static_cast<int16_t>(r.Left), static_cast<int16_t>(r.Top), static_cast<uint16_t>(r.Width()),
                          static_cast<uint16_t>(r.Height())};
@@ -60,9 +55,9 @@ bool TXServerFreeze::Available() {
   checked_ = true;
   const xcb_query_extension_reply_t* ext = xcb_get_extension_data(c_, &xcb_render_id);
   if (!ext || !ext->present) return false;
-  TReply<xcb_render_query_version_reply_t> version(
+  TXcbReply<xcb_render_query_version_reply_t> version(
       xcb_render_query_version_reply(c_, xcb_render_query_version(c_, 0, 11), nullptr));
-  TReply<xcb_render_query_pict_formats_reply_t> formats(
+  TXcbReply<xcb_render_query_pict_formats_reply_t> formats(
       xcb_render_query_pict_formats_reply(c_, xcb_render_query_pict_formats(c_), nullptr));
   if (!version || !formats) return false;
 
@@ -116,7 +111,7 @@ void TXServerFreeze::FreePicture(xcb_render_picture_t& p) {
 }
 
 void TXServerFreeze::DrawPointer(xcb_xfixes_get_cursor_image_cookie_t cookie, const TRect& vs) {
-  TReply<xcb_xfixes_get_cursor_image_reply_t> reply(xcb_xfixes_get_cursor_image_reply(c_, cookie, nullptr));
+  TXcbReply<xcb_xfixes_get_cursor_image_reply_t> reply(xcb_xfixes_get_cursor_image_reply(c_, cookie, nullptr));
   if (!reply || reply->width == 0 || reply->height == 0) return;
   if (xcb_xfixes_get_cursor_image_cursor_image_length(reply.get()) < reply->width * reply->height) return;
   const xcb_render_picture_t pointer =

@@ -6,6 +6,8 @@
 
 #include <cerrno>
 
+#include "util/PercentEncoding.h"
+
 extern char** environ;
 
 namespace capyra {
@@ -18,21 +20,7 @@ std::string Utf8(const std::u16string& text) { return QString::fromStdU16String(
 
 std::string MailtoUrl(const TMailMessage& message) {
   // Every byte but the unreserved ones percent-encoded (RFC 6068), in UTF-8.
-  auto encode = [](const std::u16string& text) {
-    static const char kHex[] = "0123456789ABCDEF";
-    std::string out;
-    for (unsigned char c : Utf8(text)) {
-      if ((c >= 'A' && c <= 'Z') || (c >= 'a' && c <= 'z') || (c >= '0' && c <= '9') || c == '-' || c == '.' ||
-          c == '_' || c == '~') {
-        out += static_cast<char>(c);
-      } else {
-        out += '%';
-        out += kHex[c >> 4];
-        out += kHex[c & 15];
-      }
-    }
-    return out;
-  };
+  auto encode = [](const std::u16string& text) { return PercentEncode(Utf8(text)); };
   std::string url = "mailto:" + encode(message.RecipientAddress) + "?";
   if (!message.Subject.empty()) url += "subject=" + encode(message.Subject) + "&";
   if (!message.Body.empty()) url += "body=" + encode(message.Body) + "&";

@@ -81,7 +81,7 @@ void TLayeredForm::SetContentRect(TRect r, bool immediate) {
 void TLayeredForm::ResizeBuffer(int32_t width, int32_t height) {
   const size_t bytes = static_cast<size_t>(width) * 4 * static_cast<size_t>(height);
   // A picture that still shares the buffer's store keeps its pixels: then a fresh block.
-  const bool shared = buffer_.Image()->RefCount > 1;
+  const bool shared = buffer_.Image()->IsShared();
   if (!bufferBlock_ || bufferBlock_->Bytes < bytes || shared)
     bufferBlock_ = std::make_shared<TBufferBlock>(bytes + bytes / 8);
   std::shared_ptr<TBufferBlock> block = bufferBlock_;

@@ -7,6 +7,7 @@
 
 #include "util/AtomicFile.h"
 #include "util/FileTools.h"
+#include "util/PercentEncoding.h"
 
 namespace capyra {
 
@@ -24,22 +25,8 @@ const char* const kEmptyList =
     ">\n"
     "</xbel>\n";
 
-std::string FileUri(const std::string& path) {
-  static const char* hex = "0123456789ABCDEF";
-  std::string uri = "file://";
-  for (unsigned char c : path) {
-    const bool plain = (c >= 'a' && c <= 'z') || (c >= 'A' && c <= 'Z') || (c >= '0' && c <= '9') || c == '/' ||
-                       c == '-' || c == '_' || c == '.' || c == '~';
-    if (plain) {
-      uri += static_cast<char>(c);
-    } else {
-      uri += '%';
-      uri += hex[c >> 4];
-      uri += hex[c & 15];
-    }
-  }
-  return uri;
-}
+// Path separators stay as they are; everything else but the unreserved bytes is encoded.
+std::string FileUri(const std::string& path) { return "file://" + PercentEncode(path, "/"); }
 
 std::string XmlEscape(std::string_view s) {
   std::string out;

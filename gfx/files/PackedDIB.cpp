@@ -33,15 +33,6 @@ void SkipOrInvalid(TStream& s, uint64_t count) {
   }
 }
 
-// A store that is released unless handed over.
-struct StoreGuard {
-  TDIBSharedImage* store = nullptr;
-  ~StoreGuard() {
-    if (store) store->Release();
-  }
-  TDIBSharedImage* Take() { return std::exchange(store, nullptr); }
-};
-
 struct TInfo {
   int64_t width = 0, height = 0;  // height negative: rows stored top-down
   int32_t bitCount = 0;
@@ -128,48 +119,47 @@ void ReadData(TDIB& bitmap, TStream& s) {
 
   const int32_t width = static_cast<int32_t>(info.width);
   const int32_t height = static_cast<int32_t>(info.height < 0 ? -info.height : info.height);
-  StoreGuard guard;
+  TSharedImageRef store;
   if (info.compression == kCompressionRle8 || info.compression == kCompressionRle4) {
     const int64_t available = std::max<int64_t>(s.Remaining(), 0);
     const int64_t wanted = info.imageSize ? std::min<int64_t>(info.imageSize, available) : available;
     std::vector<uint8_t> data(static_cast<size_t>(wanted));
     if (!data.empty()) data.resize(s.Read(data.data(), data.size()));
-    guard.store = TDIBSharedImage::CreateCompressed(width, height, info.bitCount, info.compression,
-                                                    std::move(data), &palette);
+    store = TDIBSharedImage::CreateCompressed(width, height, info.bitCount, info.compression,
+                                              std::move(data), &palette);
   } else {
     const int64_t stride = RowStride(width, info.bitCount);
     // Refuse before allocating: the pixels must be there.
     if (s.Remaining() < stride * height) throw EInvalidGraphic();
-    guard.store = TDIBSharedImage::Create(width, height, info.bitCount, bitmap.InMemory(), format, &palette);
-    uint8_t* px = guard.store->Pixels;
+    store = TDIBSharedImage::Create(width, height, info.bitCount, bitmap.InMemory(), format, &palette);
+    uint8_t* px = store->Pixels();
     if (info.height < 0) {
-      ReadOrInvalid(s, px, static_cast<size_t>(guard.store->ImageSize));
+      ReadOrInvalid(s, px, static_cast<size_t>(store->ImageSize()));
     } else {
       // Bottom-up: the first stored row is the bottom one.
       for (int32_t y = height - 1; y >= 0; --y) ReadOrInvalid(s, px + static_cast<int64_t>(y) * stride, static_cast<size_t>(stride));
     }
   }
-  guard.store->RebuildInfoHeader();
-  bitmap.TakeStore(guard.Take());
+  bitmap.TakeStore(std::move(store));
   bitmap.Changed();
 }
 
 void WriteData(const TDIB& bitmap, TStream& s) {
   if (bitmap.Empty()) return;
   const TDIBSharedImage* image = bitmap.Image();
-  StoreGuard expanded;
-  if (image->Compressed) {
-    expanded.store = image->Copy(true);
-    image = expanded.store;
+  TSharedImageRef expanded;
+  if (image->Compressed()) {
+    expanded = image->Copy(true);
+    image = expanded.get();
   }
-  s.WriteBuffer(image->InfoHeader.data(), static_cast<size_t>(image->InfoSize));
-  const uint8_t* px = image == bitmap.Image() ? bitmap.PixelArray() : image->Pixels;
-  s.WriteBuffer(px, static_cast<size_t>(image->ImageSize));
+  s.WriteBuffer(image->InfoHeader().data(), static_cast<size_t>(image->InfoSize()));
+  const uint8_t* px = image == bitmap.Image() ? bitmap.PixelArray() : image->Pixels();
+  s.WriteBuffer(px, static_cast<size_t>(image->ImageSize()));
 }
 
 void SaveToStream(const TDIB& bitmap, TStream& s) {
   if (bitmap.Empty()) return;
-  const uint32_t infoSize = static_cast<uint32_t>(bitmap.Image()->InfoSize);
+  const uint32_t infoSize = static_cast<uint32_t>(bitmap.Image()->InfoSize());
   uint8_t h[kFileHeaderSize] = {'B', 'M'};
   PutLE32(h + 2, static_cast<uint32_t>(kFileHeaderSize) + infoSize + static_cast<uint32_t>(bitmap.ImageSize()));
   PutLE32(h + 10, static_cast<uint32_t>(kFileHeaderSize) + infoSize);

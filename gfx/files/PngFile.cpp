@@ -84,13 +84,6 @@ struct TReadStructs {
   ~TReadStructs() { png_destroy_read_struct(&png, info ? &info : nullptr, nullptr); }
 };
 
-struct TStoreGuard {
-  TDIBSharedImage* store = nullptr;
-  ~TStoreGuard() {
-    if (store) store->Release();
-  }
-};
-
 int32_t ResolutionFromPhys(png_uint_32 pixelsPerUnit) {
   // Halves round to even (the default rounding mode).
   const double dpi = std::nearbyint(static_cast<double>(pixelsPerUnit) / kInchesPerMetre);
@@ -121,21 +114,21 @@ bool ReadPng(TDIB& bitmap, const uint8_t* data, size_t size) {
   if (layout.rowBytes != static_cast<size_t>(layout.width) * pixelBytes) return false;
   if (stride * static_cast<int64_t>(layout.height) > std::numeric_limits<int32_t>::max()) return false;
 
-  TStoreGuard guard;
+  TSharedImageRef store;
   try {
-    guard.store = TDIBSharedImage::Create(static_cast<int32_t>(layout.width), static_cast<int32_t>(layout.height),
+    store = TDIBSharedImage::Create(static_cast<int32_t>(layout.width), static_cast<int32_t>(layout.height),
                                           bitCount, true, Format888(), nullptr);
   } catch (const std::bad_alloc&) {
     return false;
   }
   std::vector<png_bytep> rows(layout.height);
-  for (png_uint_32 y = 0; y < layout.height; ++y) rows[y] = guard.store->Pixels + static_cast<int64_t>(y) * stride;
+  for (png_uint_32 y = 0; y < layout.height; ++y) rows[y] = store->Pixels() + static_cast<int64_t>(y) * stride;
   if (!ReadRows(s.png, rows.data())) return false;
   // Row padding of 24-bit rows is not written by the codec.
   if (stride > static_cast<int64_t>(layout.rowBytes))
     for (png_uint_32 y = 0; y < layout.height; ++y) std::memset(rows[y] + layout.rowBytes, 0, stride - layout.rowBytes);
 
-  bitmap.TakeStore(std::exchange(guard.store, nullptr));
+  bitmap.TakeStore(std::move(store));
   bitmap.SetResolutionValue(ResolutionFromPhys(layout.pixelsPerUnitX));
   if (layout.rgba8 && bitmap.PremultiplyOnLoad) Premultiply(bitmap, bitmap.BoundsRect());
   bitmap.EnsureMemory();

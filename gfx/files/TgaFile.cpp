@@ -15,12 +15,6 @@ constexpr uint8_t kOriginTop = 0x20;
 
 uint16_t LE16(const uint8_t* p) { return static_cast<uint16_t>(p[0] | (p[1] << 8)); }
 
-struct TStoreGuard {
-  TDIBSharedImage* store = nullptr;
-  ~TStoreGuard() {
-    if (store) store->Release();
-  }
-};
 }  // namespace
 
 bool ReadTga(TDIB& bitmap, const uint8_t* data, size_t size) {
@@ -54,15 +48,15 @@ bool ReadTga(TDIB& bitmap, const uint8_t* data, size_t size) {
   // A run-length packet of at least two bytes yields at most 128 pixels.
   if (type == kTypeTrueColorRle && available * 64 < pixelCount) return false;
 
-  TStoreGuard guard;
+  TSharedImageRef store;
   try {
-    guard.store = TDIBSharedImage::Create(width, height, bitCount, true, bitCount == 16 ? Format555() : Format888(),
+    store = TDIBSharedImage::Create(width, height, bitCount, true, bitCount == 16 ? Format555() : Format888(),
                                           nullptr);
   } catch (const std::bad_alloc&) {
     return false;
   }
-  uint8_t* px = guard.store->Pixels;
-  std::memset(px, 0, static_cast<size_t>(guard.store->ImageSize));
+  uint8_t* px = store->Pixels();
+  std::memset(px, 0, static_cast<size_t>(store->ImageSize()));
   const bool topDown = (descriptor & kOriginTop) != 0;
   auto rowAddress = [&](int64_t storedRow) {
     const int64_t y = topDown ? storedRow : height - 1 - storedRow;
@@ -92,8 +86,7 @@ bool ReadTga(TDIB& bitmap, const uint8_t* data, size_t size) {
       if (run) src += bytesPerPixel;
     }
   }
-  bitmap.TakeStore(guard.store);
-  guard.store = nullptr;
+  bitmap.TakeStore(std::move(store));
   bitmap.Changed();
   return true;
 }

@@ -1,5 +1,5 @@
 // The box-filter row kernels, written once over a vector register type V (see
-// gfx/VectorSse2.h, gfx/VectorAvx2.h) and included by each instruction-set file inside
+// gfx/kernels/VectorSse2.h, gfx/kernels/VectorAvx2.h) and included by each instruction-set file inside
 // an unnamed namespace. Each processes whole registers and hands the rest of the row to
 // `tail`, a narrower path.
 

@@ -1,5 +1,5 @@
 // The vertical pass of the resampler, written once over a vector register type V (see
-// gfx/VectorSse2.h, gfx/VectorAvx2.h) and included by each instruction-set file inside
+// gfx/kernels/VectorSse2.h, gfx/kernels/VectorAvx2.h) and included by each instruction-set file inside
 // an unnamed namespace. Sixteen-bit intermediate rows are weighted two taps at a time
 // with a multiply-add; the sum carries 20 fraction bits and rounds half up.
 

@@ -1,6 +1,6 @@
 #pragma once
 // The AVX2 register and the operations the vector kernels are written in (see
-// gfx/PrimsVector.inl and the other *Vector.inl files). Include only from *_avx2.cpp
+// gfx/kernels/PrimsVector.inl and the other *Vector.inl files). Include only from *_avx2.cpp
 // files; the unnamed namespace keeps these inline functions out of every other file.
 #include <immintrin.h>
 

@@ -1,6 +1,6 @@
 #pragma once
 // The SSE2 register and the operations the vector kernels are written in (see
-// gfx/PrimsVector.inl and the other *Vector.inl files). Include only from files compiled
+// gfx/kernels/PrimsVector.inl and the other *Vector.inl files). Include only from files compiled
 // for SSE2 alone: it sits in an unnamed namespace so that no inline function compiled
 // here can be merged with one compiled for a wider instruction set.
 #include <emmintrin.h>

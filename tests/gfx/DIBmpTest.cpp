@@ -85,7 +85,7 @@ TEST(DIBmpSharing, AssignSharesDirectWritesShowInBoth) {
   TDIBmp b;
   b.Assign(&a);
   EXPECT_EQ(a.Image(), b.Image());
-  EXPECT_EQ(a.Image()->RefCount, 2);
+  EXPECT_EQ(a.Image()->UseCount(), 2);
   b.SetPixel(1, 1, 0xFF102030);
   EXPECT_EQ(a.GetPixel(1, 1), 0xFF102030u);
 }
@@ -97,7 +97,7 @@ TEST(DIBmpSharing, UnshareGivesPrivateCopyAndLeavesSourceAlone) {
   b.Assign(&a);
   b.Unshare(true);
   EXPECT_NE(a.Image(), b.Image());
-  EXPECT_EQ(a.Image()->RefCount, 1);
+  EXPECT_EQ(a.Image()->UseCount(), 1);
   b.SetPixel(0, 0, 0x00FFFFFF);
   EXPECT_EQ(a.GetPixel(0, 0), 0x00111111u);
   EXPECT_EQ(b.GetPixel(0, 0), 0x00FFFFFFu);
@@ -277,16 +277,16 @@ TEST(DIBmpConversion, EmptyBitmapSetBitCountMakesOnePixel) {
 TEST(DIBmpStore, HeaderBlockDescribesTheStore) {
   TDIBmp b(3, 2, 8);
   const TDIBSharedImage* s = b.Image();
-  EXPECT_EQ(s->InfoSize, 40 + 4 * 256);
-  EXPECT_EQ(s->ColorCount, 256);
+  EXPECT_EQ(s->InfoSize(), 40 + 4 * 256);
+  EXPECT_EQ(s->ColorCount(), 256);
   int32_t height;
-  std::memcpy(&height, s->InfoHeader.data() + 8, 4);
+  std::memcpy(&height, s->InfoHeader().data() + 8, 4);
   EXPECT_EQ(height, -2);
   TDIBmp h(3, 2, 16);
-  EXPECT_EQ(h.Image()->InfoSize, 52);
-  EXPECT_EQ(h.Image()->ColorTableOffset, 52);
+  EXPECT_EQ(h.Image()->InfoSize(), 52);
+  EXPECT_EQ(h.Image()->ColorTableOffset(), 52);
   uint32_t rmask;
-  std::memcpy(&rmask, h.Image()->InfoHeader.data() + 40, 4);
+  std::memcpy(&rmask, h.Image()->InfoHeader().data() + 40, 4);
   EXPECT_EQ(rmask, 0x7C00u);
 }
 

@@ -29,7 +29,7 @@ TEST_F(ScratchPoolTest, SurfaceBitmapIsReusedAtItsSize) {
 TEST_F(ScratchPoolTest, MemoryBitmapIsReallocatedAtExactSize) {
   TDIBmp* b = AcquireScratch(50, 50, true);
   ReleaseScratch(b);
-  EXPECT_EQ(b->Image()->Pixels, nullptr);
+  EXPECT_EQ(b->Image()->Pixels(), nullptr);
   EXPECT_EQ(b->Width(), 50) << "size fields stay after the pixels go back";
   TDIBmp* again = AcquireScratch(10, 10, true);
   EXPECT_EQ(again, b);

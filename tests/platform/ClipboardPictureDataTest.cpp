@@ -33,12 +33,12 @@ TEST(ClipboardPictureData, KeepsOnlyThePngBytesOnceTheyAreMade) {
   Paint(capture);
   {
     TClipboardPictureData data(capture);
-    EXPECT_EQ(capture.Image()->RefCount, 2) << "the pixels are shared, not copied";
+    EXPECT_EQ(capture.Image()->UseCount(), 2) << "the pixels are shared, not copied";
     QElapsedTimer clock;
     clock.start();
     while (!data.Compact() && clock.elapsed() < 10000) QCoreApplication::processEvents(QEventLoop::AllEvents, 20);
     ASSERT_TRUE(data.Compact()) << "the pixels were not let go";
-    EXPECT_EQ(capture.Image()->RefCount, 1);
+    EXPECT_EQ(capture.Image()->UseCount(), 1);
 
     const QByteArray png = data.data(QStringLiteral("image/png"));
     TDIB fromPng;

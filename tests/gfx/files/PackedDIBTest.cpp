@@ -97,7 +97,7 @@ TEST(PackedDIBRoundTrip, EveryBitCountBitForBit) {
       std::memcpy(&offset, &bytes[10], 4);
       std::memcpy(&height, &bytes[22], 4);
       EXPECT_EQ(fileSize, bytes.size());
-      EXPECT_EQ(offset, 14u + static_cast<uint32_t>(src.Image()->InfoSize));
+      EXPECT_EQ(offset, 14u + static_cast<uint32_t>(src.Image()->InfoSize()));
       EXPECT_EQ(height, -5) << "written top-down";
 
       TDIBmp back;
