@@ -7,6 +7,7 @@
 
 #include "util/AtomicFile.h"
 #include "util/FileTools.h"
+#include "util/Utf8Text.h"
 
 namespace capyra {
 
@@ -50,6 +51,10 @@ std::string XmlEscape(std::string_view s) {
       case '>': out += "&gt;"; break;
       case '"': out += "&quot;"; break;
       case '\'': out += "&apos;"; break;
+      // Written as references: an XML reader turns them into spaces in attribute values.
+      case '\t': out += "&#9;"; break;
+      case '\n': out += "&#10;"; break;
+      case '\r': out += "&#13;"; break;
       default: out += c;
     }
   }
@@ -112,6 +117,8 @@ std::string RecentFilesPath() {
 
 bool AddRecentFile(const std::string& listPath, const TRecentFile& file) {
   if (listPath.empty() || file.Path.empty()) return false;
+  // One field that is not XML text would make the whole list unreadable, for every program.
+  if (!IsPrintableUtf8(file.MimeType) || !IsPrintableUtf8(file.AppName) || !IsPrintableUtf8(file.AppExec)) return false;
   std::string list;
   switch (ReadSmallFile(listPath, list, kMaxListBytes)) {
     case TReadFileStatus::Ok: break;
