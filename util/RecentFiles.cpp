@@ -1,5 +1,8 @@
 #include "util/RecentFiles.h"
 
+#include <algorithm>
+#include <charconv>
+#include <climits>
 #include <cstdlib>
 #include <ctime>
 #include <string_view>
@@ -102,7 +105,13 @@ int PreviousCount(std::string_view entry, const std::string& appName) {
   const size_t count = entry.find("count=\"", app);
   const size_t tagEnd = entry.find('>', app);
   if (count == std::string_view::npos || count > tagEnd) return 0;
-  return std::atoi(std::string(entry.substr(count + 7, 10)).c_str());
+  // Another writer's count may be anything; ours stops at the largest an int holds.
+  long long n = 0;
+  const char* first = entry.data() + count + 7;
+  const auto error = std::from_chars(first, entry.data() + entry.size(), n).ec;
+  if (error == std::errc::result_out_of_range) return INT_MAX - 1;
+  if (error != std::errc{} || n < 0) return 0;
+  return static_cast<int>(std::min<long long>(n, INT_MAX - 1));
 }
 
 }  // namespace

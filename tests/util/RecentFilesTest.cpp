@@ -92,6 +92,16 @@ TEST_F(RecentFilesTest, LineBreaksInFieldsAreWrittenAsReferences) {
   EXPECT_NE(Read().find("exec=\"&apos;/opt/a&#10;b&#9;c&#13;d %u&apos;\""), std::string::npos);
 }
 
+TEST_F(RecentFilesTest, CountStopsAtTheLargestInt) {
+  for (const char* count : {"2147483647", "99999999999999999999"}) {
+    std::string list(kOtherProgram);
+    list.replace(list.find("count=\"4\""), 9, std::string("count=\"") + count + "\"");
+    Write(list);
+    ASSERT_TRUE(AddRecentFile(list_, TRecentFile{"/home/u/notes.txt", "text/plain", "Editor", "'ed %u'", 1}));
+    EXPECT_EQ(Count(Read(), "count=\"2147483647\""), 1u) << count;
+  }
+}
+
 TEST_F(RecentFilesTest, ListStaysBounded) {
   std::string s = "<?xml version=\"1.0\"?>\n<xbel version=\"1.0\">\n";
   for (size_t i = 0; i < kMaxRecentFiles; ++i)
