@@ -1,8 +1,9 @@
 #!/usr/bin/env bash
-# Builds the fuzz targets (bitmap readers, text drawing, font files) with clang (libFuzzer,
-# ASan, UBSan) into build-fuzz/, writes the generated starting corpus, replays it and the
-# corpus kept in tests/fuzz/corpus/ through every target, then fuzzes each target for a
-# bounded time, starting from both.
+# Builds the fuzz targets (bitmap readers, text drawing, font files, the settings file and
+# the autostart and recent-files writers) with clang (libFuzzer, ASan, UBSan) into
+# build-fuzz/, writes the generated starting corpus, replays it and the corpus kept in
+# tests/fuzz/corpus/ through every target, then fuzzes each target for a bounded time,
+# starting from both.
 #   tests/fuzz/run.sh [seconds-per-target]   (default 20)
 # Exits non-zero when a target crashes, leaks or times out; the input that did it is
 # kept in build-fuzz/findings/. What the fuzzing finds stays in build-fuzz/work/ (see
