@@ -41,13 +41,18 @@ void AppendUtf8(std::string& out, char16_t c) {
   }
 }
 
+bool IsControl(char16_t c) { return c < 32 || (c >= 0x7F && c < 0xA0); }
+
 }  // namespace
 
 std::string SanitizeFileName(std::u16string_view text) {
   static constexpr std::u16string_view kForbidden = u"\"*/:<>?\\|";
   std::u16string kept;
   for (char16_t c : text)
-    if (c >= 32 && c <= 255 && kForbidden.find(c) == std::u16string_view::npos) kept += c;
+    if (!IsControl(c) && c <= 255 && kForbidden.find(c) == std::u16string_view::npos) kept += c;
+  // A name starting with "-" reads as an option to the programs the file is handed to, and
+  // one starting with "." is hidden (or, of dots alone, names the folder or its parent).
+  kept.erase(0, std::min(kept.size(), kept.find_first_not_of(u"-.")));
   if (IsReservedName(kept)) return kReservedNameReplacement;
   if (kept.size() > kMaxNameCharacters) kept.resize(kMaxNameCharacters);
   std::string utf8;

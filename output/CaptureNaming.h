@@ -12,10 +12,11 @@ inline constexpr const char* kReservedNameReplacement = "Forbidden filename";
 inline constexpr const char* kWorkFolderName = "My Screen Captures";
 constexpr size_t kMaxNameCharacters = 130;
 
-// The title as a file name, in UTF-8: characters above U+00FF, control characters and
-// " * / : < > ? \ | dropped; a reserved device name (CON, PRN, AUX, NUL, COM1-9, LPT1-9,
-// any case) becomes "Forbidden filename"; at most 130 characters, and never so many bytes
-// that the name with a counter and an extension would exceed the file system's limit.
+// The title as a file name, in UTF-8: characters above U+00FF, control characters (C0, DEL
+// and C1) and " * / : < > ? \ | dropped, and so are leading "-" and "." (the name would
+// read as an option, or be hidden); a reserved device name (CON, PRN, AUX, NUL, COM1-9,
+// LPT1-9, any case) becomes "Forbidden filename"; at most 130 characters, and never so many
+// bytes that the name with a counter and an extension would exceed the file system's limit.
 // May be empty.
 std::string SanitizeFileName(std::u16string_view text);
 

@@ -4,6 +4,7 @@
 #include <sys/stat.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <cerrno>
 #include <climits>
 #include <cstdlib>
@@ -66,7 +67,13 @@ bool WriteFileAtomically(const std::string& path, std::string_view contents, uns
   const std::string target = ResolveTarget(path);
   const std::string folder = FolderOf(target);
 
-  std::string tmpl = target + ".tmp-XXXXXX";
+  // The temporary name is the final one and a suffix, cut where a long final name would
+  // make it longer than a file name may be.
+  static constexpr std::string_view kTempSuffix = ".tmp-XXXXXX";
+  const size_t nameStart = target.rfind('/') + 1;  // 0 without a folder
+  const size_t nameRoom = NAME_MAX - kTempSuffix.size();
+  std::string tmpl = target.substr(0, nameStart + std::min(target.size() - nameStart, nameRoom));
+  tmpl += kTempSuffix;
   const int fd = ::mkostemp(tmpl.data(), O_CLOEXEC);
   if (fd < 0) return false;
 

@@ -7,6 +7,7 @@
 
 #include "util/AtomicFile.h"
 #include "util/Folders.h"
+#include "util/Utf8Text.h"
 #include "util/Version.h"
 
 namespace capyra {
@@ -149,6 +150,9 @@ bool TAutostartEntry::IsSet() const {
 
 bool TAutostartEntry::Write() const {
   if (filePath_.empty() || programPath_.empty()) return false;
+  // Desktop entries are UTF-8 text in which only tab, line feed and carriage return can be
+  // escaped: a path with other bytes would make an entry that desktops refuse to read.
+  if (!IsPrintableUtf8(programPath_)) return false;
   const size_t slash = filePath_.rfind('/');
   if (slash != std::string::npos && slash > 0 && !MakeFolders(filePath_.substr(0, slash), 0755)) return false;
   return WriteFileAtomically(filePath_, FileContents(), 0644);

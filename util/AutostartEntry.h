@@ -27,7 +27,8 @@ class TAutostartEntry {
   // Whether the file holds an enabled entry whose Exec equals ExpectedExec ignoring case.
   // Anything unreadable answers false.
   bool IsSet() const;
-  // Writes the entry (creating the folder). False on failure.
+  // Writes the entry (creating the folder). False on failure, and for a program path that
+  // is not UTF-8 or holds control characters other than tab, line feed and carriage return.
   bool Write() const;
   // Deletes the entry. True when no entry is left (also when there was none).
   bool Remove() const;

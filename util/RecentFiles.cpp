@@ -1,5 +1,8 @@
 #include "util/RecentFiles.h"
 
+#include <algorithm>
+#include <charconv>
+#include <climits>
 #include <cstdlib>
 #include <ctime>
 #include <string_view>
@@ -8,6 +11,7 @@
 #include "util/AtomicFile.h"
 #include "util/FileTools.h"
 #include "util/PercentEncoding.h"
+#include "util/Utf8Text.h"
 
 namespace capyra {
 
@@ -37,6 +41,10 @@ std::string XmlEscape(std::string_view s) {
       case '>': out += "&gt;"; break;
       case '"': out += "&quot;"; break;
       case '\'': out += "&apos;"; break;
+      // Written as references: an XML reader turns them into spaces in attribute values.
+      case '\t': out += "&#9;"; break;
+      case '\n': out += "&#10;"; break;
+      case '\r': out += "&#13;"; break;
       default: out += c;
     }
   }
@@ -84,7 +92,13 @@ int PreviousCount(std::string_view entry, const std::string& appName) {
   const size_t count = entry.find("count=\"", app);
   const size_t tagEnd = entry.find('>', app);
   if (count == std::string_view::npos || count > tagEnd) return 0;
-  return std::atoi(std::string(entry.substr(count + 7, 10)).c_str());
+  // Another writer's count may be anything; ours stops at the largest an int holds.
+  long long n = 0;
+  const char* first = entry.data() + count + 7;
+  const auto error = std::from_chars(first, entry.data() + entry.size(), n).ec;
+  if (error == std::errc::result_out_of_range) return INT_MAX - 1;
+  if (error != std::errc{} || n < 0) return 0;
+  return static_cast<int>(std::min<long long>(n, INT_MAX - 1));
 }
 
 }  // namespace
@@ -99,6 +113,8 @@ std::string RecentFilesPath() {
 
 bool AddRecentFile(const std::string& listPath, const TRecentFile& file) {
   if (listPath.empty() || file.Path.empty()) return false;
+  // One field that is not XML text would make the whole list unreadable, for every program.
+  if (!IsPrintableUtf8(file.MimeType) || !IsPrintableUtf8(file.AppName) || !IsPrintableUtf8(file.AppExec)) return false;
   std::string list;
   switch (ReadSmallFile(listPath, list, kMaxListBytes)) {
     case TReadFileStatus::Ok: break;

@@ -23,7 +23,9 @@ constexpr size_t kMaxRecentFiles = 500;
 
 // Adds the file to the list in ListPath, or refreshes its entry (times, our application's
 // count) when it is there already. The file is rewritten atomically. A list that cannot be
-// read or does not look like one is left alone (false); a missing list is started.
+// read or does not look like one is left alone (false); a missing list is started. Type and
+// application fields that are not UTF-8, or hold control characters other than tab, line
+// feed and carriage return, are refused (false), as XML cannot hold them.
 bool AddRecentFile(const std::string& listPath, const TRecentFile& file);
 
 }  // namespace capyra

@@ -67,8 +67,9 @@ bool IsStorableKey(std::string_view key) {
   return !key.empty() && !HasOuterSpace(key) && IsCleanText(key) && key.find_first_of("[]\t") == std::string_view::npos;
 }
 
+// A tab inside a name is read as part of it, so it may be written too.
 bool IsStorableName(std::string_view name) {
-  return !name.empty() && !HasOuterSpace(name) && IsCleanText(name) && name.find_first_of("=\t") == std::string_view::npos &&
+  return !name.empty() && !HasOuterSpace(name) && IsCleanText(name) && name.find('=') == std::string_view::npos &&
          name.front() != '[' && name.front() != ';' && name.front() != '#';
 }
 

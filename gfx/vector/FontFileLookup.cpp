@@ -5,13 +5,39 @@
 #include <map>
 #include <mutex>
 
+#if defined(__SANITIZE_ADDRESS__)
+#define CAPYRA_LEAK_CHECKS 1
+#elif defined(__has_feature)
+#if __has_feature(address_sanitizer)
+#define CAPYRA_LEAK_CHECKS 1
+#endif
+#endif
+#ifdef CAPYRA_LEAK_CHECKS
+#include <sanitizer/lsan_interface.h>
+#endif
+
 namespace capyra {
 
 namespace {
+
+// fontconfig keeps the element array of a pattern as an offset from the pattern, not as a
+// pointer, so that patterns can live in its mapped cache files. The patterns the
+// configuration files declare (such as the <rejectfont> one that turns bitmap fonts away)
+// are ordinary heap patterns held for the configuration's whole life; a leak check made
+// while the program runs finds no pointer to their elements and reports them as leaked.
+// They are freed with the configuration at exit, where the check at exit sees nothing, so
+// what the loader allocates is excluded from checks made while it is alive.
+FcConfig* LoadFontConfig() {
+#ifdef CAPYRA_LEAK_CHECKS
+  __lsan::ScopedDisabler configLivesUntilExit;
+#endif
+  return FcInitLoadConfigAndFonts();
+}
+
 // Our own configuration, loaded once and freed at exit, so the lookups neither depend on
 // nor disturb the process-wide default that other code may hold.
 struct TFontConfig {
-  FcConfig* config = FcInitLoadConfigAndFonts();
+  FcConfig* config = LoadFontConfig();
   ~TFontConfig() {
     if (config) FcConfigDestroy(config);
   }

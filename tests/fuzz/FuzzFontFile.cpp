@@ -11,8 +11,8 @@
 #include "text/QuickFontPresets.h"
 #include "text/QuickText.h"
 
-// Set up before the first input: fontconfig keeps a little memory of its configuration
-// parsing that it never frees, which would otherwise be blamed on that input.
+// Set up before the first input: the font configuration, the presets and the fallback
+// list stay for the whole run, which would otherwise count as memory that input kept.
 extern "C" int LLVMFuzzerInitialize(int*, char***) {
   capyra::InitQuickFonts("/nonexistent/");
   // No fallback files: the random font alone is exercised.

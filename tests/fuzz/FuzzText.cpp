@@ -29,8 +29,8 @@ struct TReader {
 
 }  // namespace
 
-// Set up before the first input: fontconfig keeps a little memory of its configuration
-// parsing that it never frees, which would otherwise be blamed on that input.
+// Set up before the first input: the font configuration, the presets and the fallback
+// list stay for the whole run, which would otherwise count as memory that input kept.
 extern "C" int LLVMFuzzerInitialize(int*, char***) {
   InitQuickFonts("/nonexistent/");
   return 0;

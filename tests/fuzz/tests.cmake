@@ -1,4 +1,5 @@
-# Reader fuzzing: a separate clang build, its corpus replayed and each target run briefly.
+# Fuzzing: a separate clang build, its generated and kept corpora replayed and each target
+# run briefly from them.
 # Only from the plain build, so the sanitizer build does not repeat it.
 if(NOT CAPYRA_SANITIZE AND NOT CAPYRA_TSAN)
   find_program(CAPYRA_CLANGXX clang++)

@@ -31,7 +31,7 @@ TEST(CaptureNaming, SanitizeFileNameDropsWhatNoFileNameMayHold) {
   const SanitizeCase cases[] = {
       {u"a/b:c*d?", "abcd"},
       {u"\"*/:<>?\\|", ""},
-      {u"tab\there\x7f", "tabhere\x7f"},
+      {u"tab\there\x7f", "tabhere"},
       {u"com1", "Forbidden filename"},
       {u"COM1", "Forbidden filename"},
       {u"Lpt9", "Forbidden filename"},

@@ -73,6 +73,20 @@ TEST(AtomicFile, FailuresLeaveThePreviousStateAndNoLitter) {
   ExpectOnlyFiles(dir.Path(), {"taken.ini"});
 }
 
+TEST(AtomicFile, NamesUpToTheFileSystemLimitAreWritten) {
+  // The temporary name beside a long final name must itself stay within 255 bytes.
+  TempFolder dir;
+  for (size_t length : {1u, 240u, 244u, 245u, 250u, 255u}) {
+    const std::string name(length, 'n');
+    ASSERT_TRUE(WriteFileAtomically(dir.Path(name), "data")) << length;
+    EXPECT_EQ(ReadText(dir.Path(name)), "data") << length;
+    ASSERT_TRUE(WriteFileAtomically(dir.Path(name), "again")) << length;
+    EXPECT_EQ(ReadText(dir.Path(name)), "again") << length;
+    fs::remove(dir.Path(name));
+    ExpectOnlyFiles(dir.Path(), {});
+  }
+}
+
 TEST(AtomicFile, FullDiskKeepsTheOldFile) {
   TempFolder dir;
   const std::string f = dir.Path("settings.ini");

@@ -2,6 +2,7 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <filesystem>
 #include <string>
 
@@ -53,6 +54,23 @@ TEST(AutostartEntry, WrittenEntryIsADesktopFileThatCountsAsSet) {
   const TAutostartEntry plain(dir.Path("autostart/capyra.desktop"), "/opt/capyra/capyra");
   ASSERT_TRUE(plain.Write());
   EXPECT_NE(ReadText(plain.FilePath()).find("\nExec=/opt/capyra/capyra /Tray\n"), std::string::npos);
+}
+
+TEST(AutostartEntry, PathsNoDesktopEntryCanHoldAreRefused) {
+  TempFolder dir;
+  for (const char* program : {"/opt/cap\x1byra/capyra", "/opt/caf\xe9/capyra", "/opt/\x7f/capyra", "/opt/\xc3/capyra"}) {
+    const TAutostartEntry e(dir.Path("autostart/capyra.desktop"), program);
+    EXPECT_FALSE(e.Write()) << program;
+    EXPECT_FALSE(fs::exists(e.FilePath())) << program;
+  }
+  // Tab, line feed and carriage return have escapes; other UTF-8 is written as it is.
+  for (const char* program : {"/opt/a\tb\nc\rd/capyra", "/opt/caf\xc3\xa9/capyra"}) {
+    const TAutostartEntry e(dir.Path("autostart/capyra.desktop"), program);
+    ASSERT_TRUE(e.Write()) << program;
+    EXPECT_TRUE(e.IsSet()) << program;
+    const std::string text = ReadText(e.FilePath());
+    EXPECT_EQ(std::count(text.begin(), text.end(), '\n'), 7) << program;  // no line pushed in
+  }
 }
 
 TEST(AutostartEntry, WhatCountsAsSet) {

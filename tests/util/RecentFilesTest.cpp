@@ -73,6 +73,35 @@ TEST_F(RecentFilesTest, DamagedListIsLeftAlone) {
   EXPECT_EQ(Read(), damaged);
 }
 
+TEST_F(RecentFilesTest, FieldsXmlCannotHoldAreRefused) {
+  Write(kOtherProgram);
+  const TRecentFile refused[] = {
+      {"/tmp/a.png", "image/png", "Capyra", std::string("'capyra\0 %u'", 12), 1700000000},
+      {"/tmp/a.png", "image/png", "Cap\x01yra", "'capyra %u'", 1700000000},
+      {"/tmp/a.png", "image/\xffpng", "Capyra", "'capyra %u'", 1700000000},
+      {"/tmp/a.png", "image/png", "Capyra", "'/opt/caf\xe9/capyra %u'", 1700000000},
+  };
+  for (const TRecentFile& f : refused) {
+    EXPECT_FALSE(AddRecentFile(list_, f)) << f.AppName << f.AppExec << f.MimeType;
+    EXPECT_EQ(Read(), kOtherProgram);
+  }
+}
+
+TEST_F(RecentFilesTest, LineBreaksInFieldsAreWrittenAsReferences) {
+  ASSERT_TRUE(AddRecentFile(list_, TRecentFile{"/tmp/a.png", "image/png", "Capyra", "'/opt/a\nb\tc\rd %u'", 1}));
+  EXPECT_NE(Read().find("exec=\"&apos;/opt/a&#10;b&#9;c&#13;d %u&apos;\""), std::string::npos);
+}
+
+TEST_F(RecentFilesTest, CountStopsAtTheLargestInt) {
+  for (const char* count : {"2147483647", "99999999999999999999"}) {
+    std::string list(kOtherProgram);
+    list.replace(list.find("count=\"4\""), 9, std::string("count=\"") + count + "\"");
+    Write(list);
+    ASSERT_TRUE(AddRecentFile(list_, TRecentFile{"/home/u/notes.txt", "text/plain", "Editor", "'ed %u'", 1}));
+    EXPECT_EQ(Count(Read(), "count=\"2147483647\""), 1u) << count;
+  }
+}
+
 TEST_F(RecentFilesTest, ListStaysBounded) {
   std::string s = "<?xml version=\"1.0\"?>\n<xbel version=\"1.0\">\n";
   for (size_t i = 0; i < kMaxRecentFiles; ++i)

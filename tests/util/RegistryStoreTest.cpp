@@ -239,6 +239,17 @@ TEST(RegistryStore, RefusesWhatTheFormatCannotHold) {
   EXPECT_EQ(again.ReadString(kMain, "Titel äöü").Value, "é");
 }
 
+TEST(RegistryStore, NamesReadFromAFileCanBeWrittenBack) {
+  TRegistryStore store;
+  store.Parse("[Software\\Capyra]\nTab\tinside=1\n");
+  ASSERT_EQ(store.ReadString("Software\\Capyra", "Tab\tinside").Value, "1");
+  EXPECT_TRUE(store.WriteString("Software\\Capyra", "Tab\tinside", "2"));
+  TRegistryStore again;
+  again.Parse(store.Serialize());
+  EXPECT_FALSE(again.Damaged());
+  EXPECT_EQ(again.ReadString("Software\\Capyra", "tab\tINSIDE").Value, "2");
+}
+
 TEST(RegistryStore, DeleteValue) {
   TRegistryStore store;
   store.Parse(kSound);

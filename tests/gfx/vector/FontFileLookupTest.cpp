@@ -6,6 +6,17 @@
 
 #include "gfx/vector/FontFileLookup.h"
 
+#if defined(__SANITIZE_ADDRESS__)
+#define CAPYRA_LEAK_CHECKS 1
+#elif defined(__has_feature)
+#if __has_feature(address_sanitizer)
+#define CAPYRA_LEAK_CHECKS 1
+#endif
+#endif
+#ifdef CAPYRA_LEAK_CHECKS
+#include <sanitizer/lsan_interface.h>
+#endif
+
 namespace capyra {
 namespace {
 
@@ -44,6 +55,21 @@ TEST(FontFileLookupTest, SystemFolderIsAFolder) {
   ASSERT_FALSE(folder.empty());
   EXPECT_EQ(folder.front(), '/');
   EXPECT_EQ(folder.back(), '/');
+}
+
+// The lookups the text fuzzer's leak reports came from (a font name never seen before, the
+// preset face, a family match): checked for leaks while the program still runs, as the
+// fuzzer checks after each input, not only at exit when the configuration is gone.
+TEST(FontFileLookupTest, LookupsLeaveNothingUnreachableWhileRunning) {
+#ifndef CAPYRA_LEAK_CHECKS
+  GTEST_SKIP() << "needs the AddressSanitizer build";
+#else
+  EXPECT_EQ(FindSystemFontFile("no-such-font.ttf").Path, "");
+  EXPECT_EQ(BaseName(FindSystemFontFile("arial.ttf").Path), "LiberationSans-Regular.ttf");
+  EXPECT_FALSE(FindFontFile("DejaVu Sans", 700, true).Path.empty());
+  EXPECT_EQ(SystemFontsFolder().back(), '/');
+  EXPECT_EQ(__lsan_do_recoverable_leak_check(), 0);
+#endif
 }
 
 }  // namespace
