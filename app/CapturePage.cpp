@@ -19,6 +19,7 @@
 #include "platform/QtFileDrag.h"
 #include "platform/QtPrinting.h"
 #include "platform/Trace.h"
+#include "platform/XWindowBackground.h"
 #include "platform/XWindowManagerRequests.h"
 #include "util/Folders.h"
 #include "util/RecentFiles.h"
@@ -51,6 +52,9 @@ void TCapyraMainForm::DiscardCapture() {
 
 TCapturePage::TCapturePage(TCapyraMainForm& form) : QObject(&form), Thumbs(form), form_(form) {
   BuildThumbMenu();
+  // Made now, with a plain background, so that it never shows the thumbnail through
+  // itself before its first paint.
+  SetOpaqueWindowBackground(*ThumbMenu);
   Thumbs.Menu = ThumbMenu;
   ConnectButtons();
   // Attachments of earlier sessions that their mail programs have long read.

@@ -6,6 +6,7 @@
 #include <QTimer>
 #include <QWidget>
 
+#include "capture/ScreenGrab.h"
 #include "platform/XWindowManagerRequests.h"
 
 namespace capyra {
@@ -18,6 +19,8 @@ void TThumbHost::CreateThumbnail(std::unique_ptr<TDIB>& image, TPointF start) {
   if (current_ || !image) return;
   auto* w = new TQtThumbWindow(*this, image, start, Menu);
   current_ = w;
+  // The capture's overlay still covers the screen: what lies under it is the frozen screen.
+  if (const TDIB* frozen = FreezeScreen()) w->SetDesktopPicture(*frozen, DesktopOrigin);
   w->show();
   w->Thumb().UpdateNow();
 }

@@ -104,11 +104,36 @@ bool TQtLayeredWindow::Composited() {
 
 void TQtLayeredWindow::SetVisible(bool v) {
   if (v == isVisible()) return;
-  if (v) {
+  if (v && !Composited() && !desktopGiven_) {
     desktop_.Clear();
-    if (!Composited()) GrabDesktop();
+    GrabDesktop();
   }
+  desktopGiven_ = false;  // a picture given holds for one showing only
   setVisible(v);
+}
+
+void TQtLayeredWindow::SetDesktopPicture(const TDIB& screen, TPoint origin) {
+  if (Composited() || screen.Empty()) return;
+  desktop_.CreateSize(screen.Width(), screen.Height(), 32, true);
+  CopyTo(screen, desktop_, 0, 0, screen.BoundsRect());
+  SetOpaque(desktop_, desktop_.BoundsRect());
+  desktopOrigin_ = origin;
+  desktopGiven_ = true;
+}
+
+void TQtLayeredWindow::RefreshDesktopOutside(const QRect& next, const QRect& covered) {
+  // What the window does not cover on the screen now shows the desktop as it is: where
+  // the window is about to go, take that instead of the older picture (a window beneath
+  // may have moved or changed size since).
+  if (!screen_ || desktop_.Empty()) return;
+  QRegion fresh(next);
+  fresh -= covered;
+  fresh &= QRect(desktopOrigin_.X, desktopOrigin_.Y, desktop_.Width(), desktop_.Height());
+  for (const QRect& r : fresh) {
+    const TRect s = MakeSizedRect(r.x(), r.y(), r.width(), r.height());
+    const TRect at = Offset(s, -desktopOrigin_.X, -desktopOrigin_.Y);
+    if (screen_->CopyScreen(s, desktop_, at.Left, at.Top)) SetOpaque(desktop_, at);
+  }
 }
 
 void TQtLayeredWindow::GrabDesktop() {
@@ -137,6 +162,7 @@ void TQtLayeredWindow::RequestPaint() {
 void TQtLayeredWindow::Push(const TLayeredPush& p) {
   ++pushes_;
   const QRect want(p.Position.X, p.Position.Y, p.Size.X, p.Size.Y);
+  const QRect covered = isVisible() ? geometry() : QRect();
   if (geometry() != want) setGeometry(want);
   const TDIB& b = *p.Buffer;
   QRect dirty(p.Dirty.Left, p.Dirty.Top, p.Dirty.Width(), p.Dirty.Height());
@@ -164,6 +190,7 @@ void TQtLayeredWindow::Push(const TLayeredPush& p) {
       }
       return;
     }
+    RefreshDesktopOutside(want, covered);
     ComposeOverDesktop(p);
     dirty = rect();
   }

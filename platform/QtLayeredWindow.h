@@ -37,6 +37,12 @@ class TQtLayeredWindow : public QWidget, public TLayeredWindowHost {
   void MoveOpaque(const TRect& window) override;
   void DrawOpaque(const TDIB& buffer) override;
   void ApplyStyle(const TWindowStyle& style) override;
+
+  // Without a compositing manager the form is blended over a picture of the desktop under
+  // it. A window about to show over a picture of the screen taken a moment ago (the
+  // frozen screen of a capture whose overlay still covers the desktop) starts from that
+  // picture instead of grabbing the screen, which would catch what covers it now.
+  void SetDesktopPicture(const TDIB& screen, TPoint origin);
   void Close() override { close(); }
 
   // Followed at every push (checked at most every quarter second).
@@ -53,13 +59,15 @@ class TQtLayeredWindow : public QWidget, public TLayeredWindowHost {
   void MarkSkipTaskbar();
   void RefuseFocusOffers();
   void GrabDesktop();
+  void RefreshDesktopOutside(const QRect& next, const QRect& covered);
   void ComposeOverDesktop(const TLayeredPush& p);
 
   TLayeredForm& form_;
   QImage frame_;           // what paintEvent shows
   TDIBmp composed_;        // the buffer blended over the desktop (no compositor)
-  TDIBmp desktop_;         // the desktop as it was before the window showed
+  TDIBmp desktop_;         // the desktop under the window, kept fresh outside it
   TPoint desktopOrigin_{};
+  bool desktopGiven_ = false;  // desktop_ was given for the next showing
   std::unique_ptr<TXScreenSource> screen_;
   bool paintQueued_ = false;
   bool regrabPending_ = false;

@@ -4,6 +4,9 @@
 #include <QMenu>
 #include <QMouseEvent>
 
+#include "platform/Trace.h"
+#include "platform/XConnection.h"
+
 namespace capyra {
 
 namespace {
@@ -44,7 +47,14 @@ void TQtThumbWindow::closeEvent(QCloseEvent* e) {
 
 void TQtThumbWindow::mousePressEvent(QMouseEvent* e) {
   if (e->button() == Qt::RightButton) {
-    if (menu_) menu_->popup(e->globalPosition().toPoint());
+    if (!menu_) return;
+    menu_->popup(e->globalPosition().toPoint());
+    if (TraceEnabled()) {
+      // A test stopping the program here sees the menu as the server shows it before any
+      // paint of ours.
+      if (xcb_connection_t* c = QtXcbConnection()) xcb_flush(c);
+      TraceMark("thumb-menu-shown");
+    }
     return;
   }
   Form->FormMouseDown(e->button() == Qt::LeftButton ? TThumbButton::Left : TThumbButton::Middle, PointOf(e));
