@@ -33,4 +33,33 @@ wait_for 5 "Esc did not close the overlay" overlay_closed
 xdotool key Print
 sleep 1
 overlay_closed || fail "Print still captures after the key changed"
+
+# A new custom key, tried at once with the focus still in its field: the capture opens and
+# the field keeps the key (a recording that ended without one must not clear it).
+registrations() { grep -c '^capyra-trace hotkeys ' "$WORK/app.log"; }
+eval "$(xdotool getwindowgeometry --shell "$(icon_window)")"
+xdotool mousemove $((X + WIDTH / 2)) $((Y + HEIGHT / 2)) click 3
+wait_for 5 "the tray menu did not open again" sh -c "[ \$(grep -c '^capyra-trace tray-menu ' '$WORK/app.log') -ge 2 ]"
+xdotool key Down Down Down Down Return
+wait_for 5 "Show settings did not show the main window again" xdotool search --onlyvisible --name '^Capyra$'
+xdotool windowfocus --sync "$main" 2>/dev/null || true
+eval "$(xdotool getwindowgeometry --shell "$main")"
+xdotool mousemove $((X + 220)) $((Y + 102)) click 1
+before="$(registrations)"
+xdotool key shift+F9
+wait_for 5 "Shift+F9 in the key field was not registered" sh -c "[ \$(grep -c '^capyra-trace hotkeys ' '$WORK/app.log') -gt $before ]"
+before="$(registrations)"
+xdotool key shift+F9
+wait_for 5 "Shift+F9 pressed in its own field did not open the overlay" overlay_open
+xdotool key Escape
+wait_for 5 "Esc did not close the overlay" overlay_closed
+[ "$(registrations)" -eq "$before" ] || fail "the keys were registered again: $(grep hotkeys "$WORK/app.log" | tail -n 1)"
+xdotool key shift+F9
+wait_for 5 "Shift+F9 no longer captures" overlay_open
+xdotool key Escape
+wait_for 5 "Esc did not close the overlay" overlay_closed
+kill "$APP_PID"
+wait_for 10 "the program did not end" app_exited
+grep -qx 'CapCustomHotKey=8312' "$XDG_CONFIG_HOME/Capyra/registry.ini" ||
+  fail "the custom key was not kept: $(grep CapCustomHotKey "$XDG_CONFIG_HOME/Capyra/registry.ini")"
 echo "PASS"
