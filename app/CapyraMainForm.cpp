@@ -450,6 +450,12 @@ void TCapyraMainForm::hideEvent(QHideEvent* e) {
   if (capturePage_ && !e->spontaneous()) capturePage_->Thumbs.MainShown(false);
 }
 
+void TCapyraMainForm::changeEvent(QEvent* e) {
+  QWidget::changeEvent(e);
+  // Back in this window: the thumbnail beside it breathes again.
+  if (e->type() == QEvent::ActivationChange && isActiveWindow() && capturePage_) capturePage_->Thumbs.WakeThumb();
+}
+
 void TCapyraMainForm::mousePressEvent(QMouseEvent* e) {
   // Every free spot of the window moves it, as its caption would.
   if (e->button() == Qt::LeftButton && windowHandle()) {

@@ -85,6 +85,7 @@ class TCapyraMainForm : public QWidget {
   void closeEvent(QCloseEvent* e) override;  // FormClose
   void showEvent(QShowEvent* e) override;    // FormShow
   void hideEvent(QHideEvent* e) override;    // FormHide
+  void changeEvent(QEvent* e) override;
   void mousePressEvent(QMouseEvent* e) override;
   bool eventFilter(QObject* watched, QEvent* e) override;  // the logo is a link too
 

@@ -31,15 +31,18 @@ void TThumbHost::DropThumbnail() {
   current_ = nullptr;
   if (!old) return;
   // One already hidden with the main window has no frames left to fade out with.
-  if (!old->isVisible())
+  if (!old->isVisible()) {
     old->deleteLater();
-  else
+  } else {
     old->Thumb().SetVisible_Anim(false);
+    old->Thumb().Wake();  // the fade runs on the thumbnail's own ticks
+  }
 }
 
 void TThumbHost::MainShown(bool shown) {
   if (!followMain_ || !current_) return;
   current_->Thumb().SetVisible_Anim(shown);
+  current_->Thumb().Wake();
   if (shown) ArrangeThumbnail();
 }
 
@@ -78,6 +81,12 @@ TRect TThumbHost::MainMonitor() const {
 int32_t TThumbHost::MainClientMiddleY() const { return main_.mapToGlobal(QPoint(0, main_.height() / 2)).y(); }
 
 bool TThumbHost::MainVisible() const { return main_.isVisible(); }
+
+bool TThumbHost::MainActive() const { return main_.isActiveWindow(); }
+
+void TThumbHost::WakeThumb() {
+  if (current_) current_->Thumb().Wake();
+}
 
 void TThumbHost::RaiseMain() {
   main_.raise();

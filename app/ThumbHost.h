@@ -40,6 +40,9 @@ class TThumbHost : public TThumbDesk {
   TRect MainMonitor() const override;
   int32_t MainClientMiddleY() const override;
   bool MainVisible() const override;
+  bool MainActive() const override;
+  // The main window became active: a resting thumbnail breathes again.
+  void WakeThumb();
   void RaiseMain() override;
   void DragOut() override;
   bool IsCurrentThumb(const TThumbForm* thumb) const override;

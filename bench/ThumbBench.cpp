@@ -26,6 +26,7 @@ class TRestingDesk : public TThumbDesk {
   TRect MainMonitor() const override { return TRect{0, 0, 1920, 1080}; }
   int32_t MainClientMiddleY() const override { return 500; }
   bool MainVisible() const override { return true; }
+  bool MainActive() const override { return true; }
   void RaiseMain() override {}
   void DragOut() override {}
   bool IsCurrentThumb(const TThumbForm*) const override { return true; }

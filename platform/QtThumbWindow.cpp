@@ -60,6 +60,11 @@ void TQtThumbWindow::mousePressEvent(QMouseEvent* e) {
   Form->FormMouseDown(e->button() == Qt::LeftButton ? TThumbButton::Left : TThumbButton::Middle, PointOf(e));
 }
 
+void TQtThumbWindow::enterEvent(QEnterEvent* e) {
+  Form->Wake();
+  TQtLayeredWindow::enterEvent(e);
+}
+
 void TQtThumbWindow::mouseMoveEvent(QMouseEvent* e) { Form->FormMouseMove(PointOf(e)); }
 
 void TQtThumbWindow::mouseReleaseEvent(QMouseEvent* e) {

@@ -31,6 +31,7 @@ class TQtThumbWindow : private TThumbFormHolder, public TQtLayeredWindow {
   void mousePressEvent(QMouseEvent* e) override;
   void mouseMoveEvent(QMouseEvent* e) override;
   void mouseReleaseEvent(QMouseEvent* e) override;
+  void enterEvent(QEnterEvent* e) override;  // the pointer over a resting thumbnail wakes it
 
  private:
   QMenu* menu_;

@@ -19,6 +19,9 @@ constexpr double kRestScale = 0.5;   // the image at 1:1
 constexpr double kDragScale = 0.125;
 constexpr double kQuarterBelow = 0.3;
 constexpr double kAppearDrop = 150;  // the target sits this much lower while fading
+// Closer than this to its target the thumbnail has arrived: it rests.
+constexpr double kArrived = 0.5;
+constexpr double kArrivedScale = 1e-3;
 
 int32_t RoundEven(double v) { return static_cast<int32_t>(std::nearbyint(v)); }
 
@@ -108,9 +111,26 @@ void TThumbForm::TickProc(void* self) {
   static_cast<TThumbForm*>(self)->Tick(frames - 1, AnimElapsedMs() / frames);
 }
 
-void TThumbForm::FormShow() { AnimSubscribe(false, &TThumbForm::TickProc, this); }
+void TThumbForm::FormShow() {
+  resting_ = false;
+  AnimSubscribe(false, &TThumbForm::TickProc, this);
+}
 
-void TThumbForm::FormHide() { AnimUnsubscribe(&TThumbForm::TickProc, this); }
+void TThumbForm::FormHide() {
+  resting_ = false;
+  AnimUnsubscribe(&TThumbForm::TickProc, this);
+}
+
+void TThumbForm::Wake() {
+  if (!resting_) return;
+  resting_ = false;
+  AnimSubscribe(false, &TThumbForm::TickProc, this);
+}
+
+bool TThumbForm::PointerInside() const {
+  const TPoint p = desk_.PointerPos();
+  return ContentRect().Contains(p.X, p.Y);
+}
 
 bool TThumbForm::FormCloseFrees() const { return !desk_.IsCurrentThumb(this); }
 
@@ -163,19 +183,38 @@ void TThumbForm::Tick(int32_t skipped, int32_t intervalMs) {
     r.Right = std::max(r.Right, px);
     r.Bottom = std::max(r.Bottom, py);
   }
-  SetContentRect(r, false);
-  for (int i = 0; i < 4; ++i) LocalCorners[i] = {Corners[i].X - r.Left, Corners[i].Y - r.Top};
+
+  TThumbWatch watch;
+  watch.Moving = std::abs(x - TargetX) > kArrived || std::abs(y - TargetY) > kArrived ||
+                 std::abs(Scale - targetScale) > kArrivedScale;
+  watch.Dragging = dragging;
+  watch.Animating = Animating();
+  const bool draw = pacer_.Tick(delta, Corners, !watch.Moving && !watch.Dragging && !watch.Animating);
+  if (draw) {
+    SetContentRect(r, false);
+    for (int i = 0; i < 4; ++i) LocalCorners[i] = {Corners[i].X - r.Left, Corners[i].Y - r.Top};
+  }
 
   // The end of a hide closes the window, and closing may free it.
   const std::shared_ptr<bool> alive = alive_;
   AdvanceAnimation(delta);
   if (!*alive || !IsShown()) return;
-  // Frame after frame at rest: the least processor time matters, not the shortest frame.
-  const TRowBandsOnThisThread oneThread;
-  UpdateNow();
+  if (draw) {
+    // Frame after frame at rest: the least processor time matters, not the shortest frame.
+    const TRowBandsOnThisThread oneThread;
+    UpdateNow();
+  }
+  watch.MainActive = desk_.MainActive();
+  watch.PointerInside = PointerInside();
+  if (!ThumbRuns(watch)) {
+    // Nobody looks: no more ticks until something wakes the thumbnail.
+    resting_ = true;
+    AnimUnsubscribe(&TThumbForm::TickProc, this);
+  }
 }
 
 void TThumbForm::FormMouseDown(TThumbButton button, TPoint p) {
+  Wake();
   if (button != TThumbButton::Left) return;
   if (desk_.MainVisible()) desk_.RaiseMain();
   pressed_ = true;

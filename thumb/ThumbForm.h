@@ -9,6 +9,7 @@
 #include "gfx/DIBmp.h"
 #include "gfx/Geometry.h"
 #include "gfx/Smoother.h"
+#include "thumb/ThumbPacing.h"
 #include "ui/LayeredForms.h"
 
 namespace capyra {
@@ -28,6 +29,8 @@ class TThumbDesk {
   // Screen y of the main window's client point (0, client height div 2).
   virtual int32_t MainClientMiddleY() const = 0;
   virtual bool MainVisible() const = 0;
+  // The main window is the active window (the user works in this program).
+  virtual bool MainActive() const = 0;
   virtual void RaiseMain() = 0;
   // Drags the capture out as a file and returns when the drop or the cancel is over; the
   // main window is out of the way meanwhile and back in front afterwards.
@@ -66,6 +69,11 @@ class TThumbForm : public TLayeredFormEx {
   // Subscribes and unsubscribes Tick on the shared clock as the window shows and hides.
   void FormShow();
   void FormHide();
+  // Frames come again after a rest (the main window became active, the pointer came over
+  // the thumbnail, an animation is to run); the breathing goes on from where it stopped.
+  void Wake();
+  // No frames come while nobody looks at the thumbnail.
+  bool Resting() const { return resting_; }
   // Whether closing frees the window (it is no longer the current thumbnail) or hides it.
   bool FormCloseFrees() const;
   // Mouse input in client coordinates.
@@ -88,6 +96,7 @@ class TThumbForm : public TLayeredFormEx {
  private:
   static void TickProc(void* self);
   void MakeQuarterImage();
+  bool PointerInside() const;
 
   TThumbDesk& desk_;
   std::unique_ptr<TDIB> fullImage_;
@@ -96,6 +105,8 @@ class TThumbForm : public TLayeredFormEx {
   TPointF quarterQuad_[4]{};
   SmoothingFilter smoothXFilter_, smoothYFilter_;
   SmoothingState smoothX_, smoothY_;
+  TRestPacer pacer_;
+  bool resting_ = false;  // unsubscribed from the clock until woken
   bool pressed_ = false;
   TPoint pressPoint_{};
   // Cleared when the form is destroyed: a step that may close and free it checks it.

@@ -30,6 +30,7 @@ if(TARGET capyra)
     thumbnail_flight_and_discard
     thumbnail_menu_and_main_window
     drag_out
+    thumbnail_rests_while_nobody_looks
     display_metrics_from_desktop)
   # A window that records the files dropped on it.
   add_executable(capyra_drop_target ${CMAKE_SOURCE_DIR}/tests/e2e/drop_target.cpp)

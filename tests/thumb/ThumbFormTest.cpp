@@ -25,6 +25,7 @@ class TFakeDesk : public TThumbDesk {
   TRect MainMonitor() const override { return monitor; }
   int32_t MainClientMiddleY() const override { return (main.Top + main.Bottom) / 2; }
   bool MainVisible() const override { return mainVisible; }
+  bool MainActive() const override { return mainActive; }
   void RaiseMain() override { ++raises; }
   void DragOut() override {
     ++drags;
@@ -41,6 +42,7 @@ class TFakeDesk : public TThumbDesk {
   TRect main{200, 300, 700, 700};
   TRect monitor{0, 0, 1920, 1080};
   bool mainVisible = true;
+  bool mainActive = true;
   int raises = 0, drags = 0;
   std::function<void()> onDrag;
   const TThumbForm* current = nullptr;
@@ -312,6 +314,57 @@ TEST(ThumbForm, FliesFromTheCapturedRegionAndSettlesWithinASecond) {
   f.desk.main = TRect{1300, 300, 1800, 700};
   f.Ticks(2000 / kInterval);
   EXPECT_NEAR(f.Centre().X, 1300 - 59 - 110, 2);
+}
+
+// Nobody looks once the main window is not active and the pointer is elsewhere: the
+// thumbnail arrives, rests and stops its clock; woken, it goes on from where it stopped.
+TEST(ThumbForm, RestsWhileNobodyLooksAndGoesOnWhenWoken) {
+  TThumbFixture f(118, 98, {1500, 900});
+  f.desk.mainActive = false;
+  f.Ticks(5);
+  EXPECT_FALSE(f.form->Resting()) << "the flight runs whoever looks";
+  f.Ticks(2000 / kInterval);
+  ASSERT_TRUE(f.form->Resting());
+  const double stoppedAt = f.form->Elapsed;
+  const size_t pushes = f.window.pushes.size();
+  f.desk.mainActive = true;
+  f.form->Wake();
+  EXPECT_FALSE(f.form->Resting());
+  f.Ticks(1);
+  EXPECT_DOUBLE_EQ(f.form->Elapsed, stoppedAt + kInterval);
+  f.Ticks(10);
+  EXPECT_GT(f.window.pushes.size(), pushes) << "breathing again";
+  EXPECT_FALSE(f.form->Resting());
+
+  // The pointer over it keeps it breathing while another window is active.
+  f.desk.mainActive = false;
+  const TRect& r = f.form->ContentRect();
+  f.desk.pointer = TPoint{(r.Left + r.Right) / 2, (r.Top + r.Bottom) / 2};
+  f.Ticks(10);
+  EXPECT_FALSE(f.form->Resting());
+  f.desk.pointer = TPoint{0, 0};
+  f.Ticks(1);
+  EXPECT_TRUE(f.form->Resting());
+
+  // A hide asked of a resting thumbnail runs once it is woken, and ends in a close.
+  f.form->SetVisible_Anim(false);
+  f.form->Wake();
+  f.Ticks(2000 / kInterval);
+  EXPECT_EQ(f.window.closes, 1);
+}
+
+// At rest a 60 Hz clock draws every second tick at most, while the breathing advances by
+// every tick.
+TEST(ThumbForm, AtRestDrawsAtMostThirtyFramesASecond) {
+  TThumbFixture f;
+  f.Ticks(2000 / kInterval);  // arrived
+  const size_t before = f.window.pushes.size();
+  const double elapsed = f.form->Elapsed;
+  f.Ticks(60);
+  EXPECT_DOUBLE_EQ(f.form->Elapsed, elapsed + 60 * kInterval);
+  const size_t drawn = f.window.pushes.size() - before;
+  EXPECT_LE(drawn, 30u);
+  EXPECT_GE(drawn, 20u);
 }
 
 TEST(ThumbForm, WobbleTurnsAndBobs) {
