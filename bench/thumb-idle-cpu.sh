@@ -1,32 +1,60 @@
 #!/usr/bin/env bash
-# CPU time the whole program uses while the thumbnail of a full-screen capture rests and
-# breathes beside the main window: 10 s on a 1920x1080 Xvfb with a compositing manager,
-# read from /proc (user + system ticks of the process). The aim is below 5 % of one core.
+# Processor time of the whole desktop while the thumbnail of a full-screen capture rests
+# beside the main window, with a compositing manager (xcompmgr), at 1920x1080 and 3840x2160:
+#   active    the main window has the focus and the thumbnail breathes: the program, the
+#             X server and the compositing manager, each and together, in % of one core
+#             over 10 s (aim: together at most 15 % at 1080p and 30 % at 4K);
+#   inactive  another window has the focus: the program's ticks over 10 s (aim: 0, at most
+#             1) and how often it woke up (voluntary context switches; aim: a handful).
+# Figures from /proc (user + system ticks).
 # Usage: bench/thumb-idle-cpu.sh [build-dir]     (default: build)
 set -euo pipefail
 cd "$(dirname "$0")/.."
-export CAPYRA="${1:-build}/capyra"
+build="${1:-build}"
+export CAPYRA="$build/capyra"
 [ -x "$CAPYRA" ] || { echo "build capyra first" >&2; exit 1; }
-SCREEN_SIZE=1920x1080
+
+if [ "${2:-}" != "--one" ]; then
+  printf '%-10s %9s %9s %9s %9s   %15s %14s\n' screen program xserver compmgr desktop "inactive ticks" "inactive wakes"
+  for size in 1920x1080 3840x2160; do bash "$0" "$build" --one "$size"; done
+  exit 0
+fi
+
+SCREEN_SIZE="$3"
 source tests/e2e/lib.sh
 mkdir -p "$HOME/Desktop" "$HOME/Documents"
 start_x
+XSERVER_PID="${PIDS[0]}"
 start_compositor
+busy_window 20 20 "Some Editor"
+editor="$(xdotool search --onlyvisible --name '^Some Editor$' | head -n 1)"
 start_capyra /Tray
 wait_for 10 "the program did not start" grep -q 'capyra-trace ready' "$WORK/app.log"
+xdotool mousemove 5 5
 xdotool key Print
 wait_for 5 "no overlay" overlay_open
 xdotool key Return
 wait_for 5 "the overlay did not close" overlay_closed
-wait_for 5 "no thumbnail" xdotool search --onlyvisible --name '^Thumbnail$'
+wait_for 5 "no thumbnail" thumb_shown
+wait_for 5 "the main window did not get the focus" sh -c "[ \"\$(xdotool getwindowfocus getwindowname 2>/dev/null)\" = Capyra ]"
 sleep 2  # the flight is over
 
-cpu_ticks() { awk '{print $14 + $15}' "/proc/$APP_PID/stat"; }
+ticks() { awk '{print $14 + $15}' "/proc/$1/stat"; }
+wakes() { awk '/^voluntary_ctxt_switches/ {print $2}' "/proc/$1/status"; }
 hz=$(getconf CLK_TCK)
-t0=$(cpu_ticks)
-s0=$(date +%s.%N)
+
+a0=$(ticks "$APP_PID") x0=$(ticks "$XSERVER_PID") c0=$(ticks "$COMP_PID") s0=$(date +%s.%N)
 sleep 10
-t1=$(cpu_ticks)
-s1=$(date +%s.%N)
-awk -v t=$((t1 - t0)) -v hz="$hz" -v a="$s0" -v b="$s1" \
-  'BEGIN { p = 100 * t / hz / (b - a); printf "thumbnail at rest: %.1f %% of one core over %.1f s (aim: below 5 %%)\n", p, b - a }'
+a1=$(ticks "$APP_PID") x1=$(ticks "$XSERVER_PID") c1=$(ticks "$COMP_PID") s1=$(date +%s.%N)
+
+xdotool windowfocus "$editor"
+wait_for 5 "the editor did not take the focus" sh -c "[ \"\$(xdotool getwindowfocus getwindowname 2>/dev/null)\" = 'Some Editor' ]"
+sleep 2  # the last frames reach the screen
+i0=$(ticks "$APP_PID") w0=$(wakes "$APP_PID")
+sleep 10
+i1=$(ticks "$APP_PID") w1=$(wakes "$APP_PID")
+
+awk -v s="$SCREEN_SIZE" -v hz="$hz" -v d="$(echo "$s1 - $s0" | bc)" -v a=$((a1 - a0)) -v x=$((x1 - x0)) \
+  -v c=$((c1 - c0)) -v it=$((i1 - i0)) -v iw=$((w1 - w0)) 'BEGIN {
+    f = 100 / hz / d
+    printf "%-10s %8.1f%% %8.1f%% %8.1f%% %8.1f%%   %15d %14d\n", s, a * f, x * f, c * f, (a + x + c) * f, it, iw }'
