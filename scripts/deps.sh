@@ -10,7 +10,7 @@ run_pkgs=(
   libxcb1-dev libx11-xcb-dev libxcb-shm0-dev libxcb-xfixes0-dev libxcb-randr0-dev libxcb-render0-dev
   libxcb-keysyms1-dev libxcb-present-dev
   libfreetype-dev libfontconfig-dev libagg-dev libpng-dev zlib1g-dev libjpeg62-turbo-dev libdeflate-dev
-  libcanberra-dev libasound2-dev fonts-dejavu-core fonts-liberation2 fonts-open-sans fonts-wqy-microhei xdg-utils
+  libcanberra-dev libasound2-dev libdbus-1-dev fonts-dejavu-core fonts-liberation2 fonts-open-sans fonts-wqy-microhei xdg-utils
 )
 test_pkgs=(
   libgtest-dev libgmock-dev libbenchmark-dev
@@ -18,7 +18,7 @@ test_pkgs=(
   clang libclang-rt-14-dev
   xvfb xdotool trayer jwm xcompmgr xclip imagemagick x11-utils x11-xserver-utils
   xserver-xorg-core xserver-xorg-video-dummy
-  sox scrot poppler-utils xfce4-clipman
+  sox scrot maim poppler-utils xfce4-clipman
 )
 
 wanted=("${run_pkgs[@]}")
