@@ -328,13 +328,15 @@ void TCapyraMainForm::UnregisterHotKeys() {
 
 void TCapyraMainForm::HotKeyPressed(uint32_t id) {
   for (int i = 0; i < 3; ++i) {
-    if (HotKeyIds[static_cast<size_t>(i)] != id) continue;
-    if (InputForm) {
-      InputForm->Commit();  // pressing a hot key again finishes the capture
-    } else {
-      StartCapture(i);
-    }
-    return;
+    if (HotKeyIds[static_cast<size_t>(i)] == id) return CaptureRequested(static_cast<TCaptureRequest>(i));
+  }
+}
+
+void TCapyraMainForm::CaptureRequested(TCaptureRequest request) {
+  if (InputForm) {
+    InputForm->Commit();  // asking again finishes the capture
+  } else {
+    StartCapture(static_cast<int32_t>(request));
   }
 }
 

@@ -21,6 +21,7 @@
 #include "platform/QtQuickControlHost.h"
 #include "ui/CommonQuickControls.h"
 #include "ui/WPControl.h"
+#include "util/CommandLine.h"
 #include "util/SettingsPersistence.h"
 
 namespace capyra {
@@ -32,6 +33,9 @@ struct TComposedCapture;
 class TCapyraMainForm : public QWidget {
   Q_OBJECT
  public:
+  // What a hot key, or the command line through the running instance, asks for: a new
+  // capture, or the open one finished.
+  void CaptureRequested(TCaptureRequest request);
   // Whether the window has a position of its own: placed by the window manager at least
   // once or given one. Before that its position is the toolkit's placeholder (0, 0).
   bool HasPlacement() const { return testAttribute(Qt::WA_Moved) || everShown_ || isVisible(); }

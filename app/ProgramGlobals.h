@@ -12,7 +12,4 @@ extern std::string ProgramFolder;  // the program's folder, ending with "/"
 extern TCapyraMainForm* MainForm;  // the one main window
 extern TInputForm* InputForm;      // the open overlay, or none
 
-// Whether an argument list (without the program name) asks for a start in the tray.
-bool ArgumentsAskForTray(int argc, const char* const* argv);
-
 }  // namespace capyra

@@ -8,22 +8,27 @@
 #include <cstdio>
 #include <memory>
 #include <string>
+#include <vector>
 
 #include "app/CapyraMainForm.h"
 #include "app/ExitSignals.h"
 #include "app/InputForm.h"
+#include "app/OneShotRun.h"
 #include "app/ProgramGlobals.h"
 #include "app/StartCapture.h"
+#include "platform/CaptureService.h"
 #include "platform/DesktopFontSettings.h"
 #include "platform/QtAnimTimerHost.h"
 #include "platform/QtBusyPointer.h"
 #include "platform/QtDIBCanvas.h"
+#include "platform/QtCaptureService.h"
 #include "platform/QtDisplayMetrics.h"
 #include "platform/Trace.h"
 #include "platform/XConnection.h"
 #include "text/QuickFontPresets.h"
 #include "ui/AnimClock.h"
 #include "ui/QuickDispMetrics.h"
+#include "util/CommandLine.h"
 #include "util/RegistryStore.h"
 #include "util/Version.h"
 
@@ -35,8 +40,28 @@ int main(int argc, char** argv) {
   // fixed threshold also keeps the allocator from raising it after the first large free.
   mallopt(M_MMAP_THRESHOLD, 1 << 20);
   mallopt(M_TRIM_THRESHOLD, 4 << 20);
+
+  const TCommandLine commandLine = ParseCommandLine(std::vector<std::string>(argv + 1, argv + argc));
+  switch (commandLine.Kind) {
+    case TStartKind::Help:
+      std::fputs(UsageText().c_str(), stdout);
+      return kExitOk;
+    case TStartKind::Version:
+      std::printf("capyra %s\n", GetVersionString(ProgramFile(), 3).c_str());
+      return kExitOk;
+    case TStartKind::BadUsage:
+      std::fprintf(stderr, "capyra: %s\nTry 'capyra --help'.\n", commandLine.Error.c_str());
+      return kExitBadUsage;
+    case TStartKind::HandOver:
+      // The running instance takes the request; without one this start captures itself.
+      if (RequestCaptureFromRunningInstance(commandLine.Request)) return kExitOk;
+      break;
+    default: break;
+  }
+
   // Global hot keys, the screen grab and the overlay need an X server.
   if (!qEnvironmentVariableIsSet("QT_QPA_PLATFORM")) qputenv("QT_QPA_PLATFORM", "xcb");
+  if (commandLine.Kind == TStartKind::OneShot) return RunOneShot(commandLine.Shot, argc, argv);
   if (qgetenv("QT_QPA_PLATFORM") != "xcb" || qgetenv("DISPLAY").isEmpty()) {
     std::fprintf(stderr, "Capyra needs an X11 desktop: the Qt platform \"xcb\" and $DISPLAY.\n");
     return 1;
@@ -89,12 +114,18 @@ int main(int argc, char** argv) {
 
   auto form = std::make_unique<TCapyraMainForm>();
   MainForm = form.get();
-  StartInTray = ArgumentsAskForTray(argc - 1, argv + 1);
+  // The command line's capture requests come to this instance while it runs (the first
+  // one started in the session answers them).
+  TQtCaptureService captureService([](TCaptureRequest request) {
+    if (MainForm) MainForm->CaptureRequested(request);
+  });
+  TraceNote("capture-service", captureService.Register() ? "registered" : "not registered");
+  StartInTray = commandLine.Kind == TStartKind::Tray;
   TraceMark("ready");
   if (StartInTray) {
     QTimer::singleShot(0, &app, [] { PrepareCapture(); });
   } else {
-    StartCapture(0);
+    StartCapture(commandLine.Kind == TStartKind::HandOver ? static_cast<int32_t>(commandLine.Request) : 0);
   }
 
   const int result = QApplication::exec();

@@ -1,8 +1,8 @@
 # The Qt program and its desktop layer. Only platform/ and app/ talk to Qt and X11.
-find_package(Qt6 REQUIRED COMPONENTS Core Gui Widgets PrintSupport)
+find_package(Qt6 REQUIRED COMPONENTS Core Gui Widgets PrintSupport DBus)
 find_package(PkgConfig REQUIRED)
 pkg_check_modules(CAPYRA_X11 REQUIRED IMPORTED_TARGET
-  xcb xcb-shm xcb-xfixes xcb-randr xcb-render xcb-keysyms xcb-present libcanberra alsa)
+  xcb xcb-shm xcb-xfixes xcb-randr xcb-render xcb-keysyms xcb-present libcanberra alsa dbus-1)
 
 # The desktop layer: what the core asks of the desktop, done with Qt, X11 and xcb.
 file(GLOB capyra_platform_sources CONFIGURE_DEPENDS
@@ -10,7 +10,8 @@ file(GLOB capyra_platform_sources CONFIGURE_DEPENDS
 add_library(capyra_platform STATIC ${capyra_platform_sources})
 set_target_properties(capyra_platform PROPERTIES AUTOMOC ON)
 target_include_directories(capyra_platform PUBLIC ${CMAKE_SOURCE_DIR})
-target_link_libraries(capyra_platform PUBLIC capyra_core Qt6::PrintSupport Qt6::Widgets Qt6::Gui Qt6::Core PkgConfig::CAPYRA_X11)
+target_link_libraries(capyra_platform PUBLIC capyra_core Qt6::PrintSupport Qt6::Widgets Qt6::Gui Qt6::DBus Qt6::Core
+  PkgConfig::CAPYRA_X11)
 
 # The program shell on top of it: a library of its own, so that platform/ cannot reach up
 # into app/ without the link failing.

@@ -15,6 +15,10 @@ bool EndsWithNoCase(const std::string& s, const char* tail) {
   });
 }
 
+bool HasFormatExtension(const std::string& path, int format) {
+  return EndsWithNoCase(path, FormatExtension(format)) || (format == kFormatJpg && EndsWithNoCase(path, ".jpeg"));
+}
+
 }  // namespace
 
 const char* FormatExtension(int format) {
@@ -24,8 +28,14 @@ const char* FormatExtension(int format) {
 
 std::string WithFormatExtension(const std::string& path, int format) {
   const int f = std::clamp(format, 0, kFormatCount - 1);
-  const bool present = EndsWithNoCase(path, FormatExtension(f)) || (f == kFormatJpg && EndsWithNoCase(path, ".jpeg"));
-  return present ? path : path + FormatExtension(f);
+  return HasFormatExtension(path, f) ? path : path + FormatExtension(f);
+}
+
+int FormatOfFileName(const std::string& path) {
+  for (int f = 0; f < kFormatCount; ++f) {
+    if (HasFormatExtension(path, f)) return f;
+  }
+  return -1;
 }
 
 }  // namespace capyra

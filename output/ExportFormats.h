@@ -15,4 +15,7 @@ const char* FormatExtension(int format);
 // becomes "shot.png.jpg".
 std::string WithFormatExtension(const std::string& path, int format);
 
+// The format a file name's extension names (any letter case), or -1 for none of them.
+int FormatOfFileName(const std::string& path);
+
 }  // namespace capyra

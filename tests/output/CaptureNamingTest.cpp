@@ -128,6 +128,15 @@ TEST(ExportFormats, ExtensionIsAppendedUnlessTheFormatAcceptsIt) {
   for (const ExtensionCase& k : cases) EXPECT_EQ(WithFormatExtension(k.path, k.format), k.result) << k.path;
 }
 
+TEST(ExportFormats, FormatOfAFileName) {
+  const struct {
+    const char* path;
+    int format;
+  } cases[] = {{"a.png", kFormatPng}, {"A.PNG", kFormatPng}, {"b.jpg", kFormatJpg}, {"b.JPeG", kFormatJpg},
+               {"c.bmp", kFormatBmp},  {"d.gif", -1},         {"png", -1},          {"e.png.txt", -1}};
+  for (const auto& k : cases) EXPECT_EQ(FormatOfFileName(k.path), k.format) << k.path;
+}
+
 TEST(CaptureNaming, WorkFolderIsCreatedOneLevelDeep) {
   testing::TempFolder root;
   const std::string folder = root.Path() + "/";

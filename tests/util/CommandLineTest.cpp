@@ -34,6 +34,19 @@ TEST(CommandLine, StartsAndRequests) {
   }
 }
 
+TEST(CommandLine, TrayInAnyLetterCaseAnywhereInTheList) {
+  auto tray = [](std::vector<std::string> args) { return ParseCommandLine(args).Kind == TStartKind::Tray; };
+  EXPECT_TRUE(tray({"/Tray"}));
+  EXPECT_TRUE(tray({"/tray"}));
+  EXPECT_TRUE(tray({"/TRAY"}));
+  EXPECT_TRUE(tray({"other", "/tRaY"}));
+  EXPECT_FALSE(tray({}));
+  EXPECT_FALSE(tray({"tray"}));
+  EXPECT_FALSE(tray({"/Tray2"}));
+  EXPECT_FALSE(tray({"-tray"}));
+  EXPECT_FALSE(tray({" /Tray"}));
+}
+
 TEST(CommandLine, OneShotOptions) {
   TCommandLine r = ParseCommandLine({"--full", "--region", "-10,20,300,200", "--delay=1.5", "--no-pointer", "-o",
                                      "/tmp/a b/Shot.JPEG"});
@@ -67,8 +80,6 @@ TEST(CommandLine, BadUsageSaysWhat) {
       {{"--frobnicate"}, "unknown option '--frobnicate'"},
       {{"--full"}, "one of the two"},
       {{"--full", "-o", "a.png", "--clipboard"}, "one of the two"},
-      {{"--full", "-o", "shot.gif"}, ".png, .jpg, .jpeg or .bmp"},
-      {{"--full", "-o", "dir.png/shot"}, ".png, .jpg, .jpeg or .bmp"},
       {{"--full", "-o"}, "-o needs a value"},
       {{"--full", "--clipboard", "--region", "1,2,3"}, "X,Y,W,H"},
       {{"--full", "--clipboard", "--region", "1,2,0,5"}, "X,Y,W,H"},

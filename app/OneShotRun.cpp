@@ -1,0 +1,127 @@
+#include "app/OneShotRun.h"
+
+#include <unistd.h>
+#include <xcb/xcb.h>
+
+#include <QApplication>
+#include <QClipboard>
+#include <QTimer>
+#include <chrono>
+#include <cstdio>
+#include <thread>
+
+#include "app/ClipboardPictureData.h"
+#include "capture/OneShot.h"
+#include "gfx/ops/PixelOps.h"
+#include "output/CaptureFile.h"
+#include "output/ExportFormats.h"
+#include "platform/XConnection.h"
+#include "platform/XScreenSource.h"
+#include "util/RegistryStore.h"
+#include "util/SettingsPersistence.h"
+
+namespace capyra {
+
+namespace {
+
+int Fail(const std::string& message, int status = kExitFailure) {
+  std::fprintf(stderr, "capyra: %s\n", message.c_str());
+  return status;
+}
+
+TSettingsValues SavedSettings() {
+  TRegistryStore store;
+  store.LoadFile(RegistryFilePath());
+  TWindowPlacement placement;
+  TSettingsValues values;
+  LoadPersistedSettings(store, placement, values);
+  return values;
+}
+
+// Takes the picture on connection C; prints why when there is none.
+std::unique_ptr<TDIB> Take(xcb_connection_t* c, xcb_window_t root, const TOneShot& shot, bool pointer) {
+  TXScreenSource source(c, root);
+  TOneShotPicture p = TakeOneShot(source, shot, pointer);
+  if (!p.Picture) Fail(p.Error);
+  return std::move(p.Picture);
+}
+
+int ToFile(const TOneShot& shot, const TSettingsValues& settings, bool pointer) {
+  const int format = FormatOfFileName(shot.OutputFile);
+  if (format < 0) return Fail("the file name must end in .png, .jpg, .jpeg or .bmp: '" + shot.OutputFile + "'", kExitBadUsage);
+  // A connection of its own: a picture for a script needs no toolkit.
+  int screenNumber = 0;
+  xcb_connection_t* c = xcb_connect(nullptr, &screenNumber);
+  if (xcb_connection_has_error(c)) {
+    xcb_disconnect(c);
+    return Fail("cannot reach the X display (is DISPLAY set?)");
+  }
+  xcb_screen_iterator_t it = xcb_setup_roots_iterator(xcb_get_setup(c));
+  for (int i = 0; i < screenNumber && it.rem; ++i) xcb_screen_next(&it);
+  std::unique_ptr<TDIB> flat = it.rem ? Take(c, it.data->root, shot, pointer) : nullptr;
+  xcb_disconnect(c);
+  if (!flat) return kExitFailure;
+  TDIB capture(flat->Width(), flat->Height(), 32);
+  CopyTo(*flat, capture, 0, 0, flat->BoundsRect());  // opaque: from 24 bits alpha is set
+  TExportOptions options;
+  options.JpegQuality = settings.JPGQSel;
+  options.TransparentPng = settings.TransPNGBox;
+  std::string bytes;
+  if (!EncodeCapture(capture, *flat, format, options, u"", bytes)) return Fail("the picture could not be encoded");
+  if (!WriteCaptureFile(shot.OutputFile, bytes)) return Fail("cannot write '" + shot.OutputFile + "'");
+  return kExitOk;
+}
+
+// The picture on the clipboard, served by a process of its own until another program
+// takes the clipboard over, or handed to a clipboard manager: the command itself ends as
+// soon as the picture is there, like any command that copies.
+int ToClipboard(const TOneShot& shot, bool pointer, int argc, char** argv) {
+  int ready[2];
+  if (pipe(ready) != 0) return Fail("cannot start the clipboard's keeper");
+  const pid_t child = fork();
+  if (child < 0) return Fail("cannot start the clipboard's keeper");
+  if (child > 0) {
+    close(ready[1]);
+    char ok = 0;
+    const bool served = read(ready[0], &ok, 1) == 1 && ok == 'y';
+    close(ready[0]);
+    return served ? kExitOk : kExitFailure;  // the keeper said why
+  }
+  close(ready[0]);
+  setsid();  // the keeper outlives the command and its terminal
+  QApplication app(argc, argv);
+  if (!QtXcbConnection()) std::_Exit(Fail("cannot reach the X display (is DISPLAY set?)"));
+  std::unique_ptr<TDIB> flat = Take(QtXcbConnection(), QtRootWindow(), shot, pointer);
+  if (!flat) std::_Exit(kExitFailure);
+  QClipboard* clipboard = QGuiApplication::clipboard();
+  clipboard->setMimeData(new TClipboardPictureData(*flat), QClipboard::Clipboard);
+  flat.reset();
+  QObject::connect(clipboard, &QClipboard::dataChanged, &app, [clipboard] {
+    if (!clipboard->ownsClipboard()) QCoreApplication::quit();
+  });
+  const char ok = 'y';
+  if (write(ready[1], &ok, 1) != 1) {
+    // The command is gone; the picture is still served.
+  }
+  close(ready[1]);
+  // With a clipboard manager the picture goes to it when the keeper ends; without one the
+  // keeper serves it until another program owns the clipboard.
+  xcb_connection_t* c = QtXcbConnection();
+  xcb_get_selection_owner_reply_t* owner =
+      xcb_get_selection_owner_reply(c, xcb_get_selection_owner(c, InternAtom(c, "CLIPBOARD_MANAGER")), nullptr);
+  const bool manager = owner && owner->owner != XCB_NONE;
+  std::free(owner);
+  if (manager) QTimer::singleShot(0, &app, [] { QCoreApplication::quit(); });
+  return QApplication::exec();
+}
+
+}  // namespace
+
+int RunOneShot(const TOneShot& shot, int argc, char** argv) {
+  const TSettingsValues settings = SavedSettings();
+  const bool pointer = shot.Pointer < 0 ? settings.CapCursorBox : shot.Pointer == 1;
+  if (shot.DelaySeconds > 0) std::this_thread::sleep_for(std::chrono::duration<double>(shot.DelaySeconds));
+  return shot.Clipboard ? ToClipboard(shot, pointer, argc, argv) : ToFile(shot, settings, pointer);
+}
+
+}  // namespace capyra
