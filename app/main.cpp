@@ -94,7 +94,7 @@ int main(int argc, char** argv) {
   if (StartInTray) {
     QTimer::singleShot(0, &app, [] { PrepareCapture(); });
   } else {
-    StartCapture(0);
+    StartCapture(TCaptureMode::Screen);
   }
 
   const int result = QApplication::exec();

@@ -28,7 +28,7 @@ TRect RectangleSelectionPixels(const TPoly& q) {
 }
 
 TRect RectPixelBounds(const TInk& ink) {
-  return ink.Kind >= 0 || ink.Points.size() < 4 ? ink.DirtyRect : RectangleSelectionPixels(ink.Points);
+  return !IsRectangle(ink) || ink.Points.size() < 4 ? ink.DirtyRect : RectangleSelectionPixels(ink.Points);
 }
 
 void RectStrokeBounds(TOverlayState& s, int32_t index) {

@@ -17,14 +17,15 @@ bool EndsWithNoCase(const std::string& s, const char* tail) {
 
 }  // namespace
 
-const char* FormatExtension(int format) {
+const char* FormatExtension(TExportFormat format) {
   static const char* const kExtensions[kFormatCount] = {".png", ".jpg", ".bmp"};
-  return kExtensions[std::clamp(format, 0, kFormatCount - 1)];
+  return kExtensions[std::clamp(ListIndexOf(format), 0, kFormatCount - 1)];
 }
 
-std::string WithFormatExtension(const std::string& path, int format) {
-  const int f = std::clamp(format, 0, kFormatCount - 1);
-  const bool present = EndsWithNoCase(path, FormatExtension(f)) || (f == kFormatJpg && EndsWithNoCase(path, ".jpeg"));
+std::string WithFormatExtension(const std::string& path, TExportFormat format) {
+  const TExportFormat f = ExportFormatAt(std::clamp(ListIndexOf(format), 0, kFormatCount - 1));
+  const bool present =
+      EndsWithNoCase(path, FormatExtension(f)) || (f == TExportFormat::Jpg && EndsWithNoCase(path, ".jpeg"));
   return present ? path : path + FormatExtension(f);
 }
 
