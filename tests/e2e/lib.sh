@@ -1,18 +1,27 @@
-# Shared set-up of the desktop tests: a private X server, a private home, bounded waits.
-# Source it with CAPYRA (the program) set. Every test gets a display number of its own,
-# picked by the X server among the free ones, so tests can run side by side.
+# Shared set-up of the desktop tests and of the benchmark scripts that drive the program:
+# a private X server, a private home, bounded waits, processes ended on exit. Source it
+# with CAPYRA (the program) set. Every run gets a display number of its own, picked by
+# the X server among the free ones, so tests can run side by side. WAIT_POLL is the
+# polling step of the waits in seconds (the benchmarks take 0.01, as they time what they
+# wait for).
 set -euo pipefail
 
 : "${CAPYRA:?path of the capyra program}"
 SCREEN_SIZE="${SCREEN_SIZE:-1024x768}"
+WAIT_POLL="${WAIT_POLL:-0.1}"
+
+# private_home FOLDER: makes FOLDER the home, configuration and runtime folder of what
+# runs next, so that no real profile is touched, with the program's trace on.
+private_home() {
+  mkdir -p "$1/home" "$1/config" "$1/runtime"
+  chmod 700 "$1/runtime"
+  export HOME="$1/home" XDG_CONFIG_HOME="$1/config" XDG_RUNTIME_DIR="$1/runtime"
+  export QT_QPA_PLATFORM=xcb CAPYRA_TRACE=1
+}
 
 WORK="$(mktemp -d /tmp/capyra-e2e.XXXXXX)"
-mkdir -p "$WORK/home" "$WORK/config" "$WORK/runtime"
-chmod 700 "$WORK/runtime"
-export HOME="$WORK/home" XDG_CONFIG_HOME="$WORK/config" XDG_RUNTIME_DIR="$WORK/runtime"
-export QT_QPA_PLATFORM=xcb
+private_home "$WORK"
 unset WAYLAND_DISPLAY SESSION_MANAGER DBUS_SESSION_BUS_ADDRESS
-export CAPYRA_TRACE=1
 
 PIDS=()
 APP_PID=""
@@ -40,14 +49,15 @@ cleanup() {
 }
 trap cleanup EXIT
 
-# wait_for SECONDS MESSAGE COMMAND...: polls COMMAND every 0.1 s; fails with MESSAGE.
+# wait_for SECONDS MESSAGE COMMAND...: polls COMMAND every WAIT_POLL seconds; fails with
+# MESSAGE.
 wait_for() {
   local seconds="$1" message="$2"
   shift 2
   local end=$((SECONDS + seconds))
   until "$@" >/dev/null 2>&1; do
     [ "$SECONDS" -lt "$end" ] || fail "timed out after ${seconds}s: $message"
-    sleep 0.1
+    sleep "$WAIT_POLL"
   done
 }
 
@@ -57,16 +67,25 @@ wait_for_quietly() {
   shift
   until "$@" >/dev/null 2>&1; do
     [ "$SECONDS" -lt "$end" ] || return 1
-    sleep 0.1
+    sleep "$WAIT_POLL"
   done
 }
 
+# start_xvfb WIDTHxHEIGHT FOLDER: starts an X server of that size (its files in FOLDER)
+# and sets XVFB_DISPLAY and XVFB_PID, leaving DISPLAY as it is.
+start_xvfb() {
+  Xvfb -displayfd 3 -screen 0 "$1x24" -nolisten tcp -noreset 3>"$2/display" >"$2/xvfb.log" 2>&1 &
+  XVFB_PID=$!
+  PIDS+=("$XVFB_PID")
+  wait_for 10 "the X server did not report its display" grep -q '[0-9]' "$2/display"
+  XVFB_DISPLAY=":$(head -n 1 "$2/display")"
+  wait_for 10 "X server $XVFB_DISPLAY did not start" env DISPLAY="$XVFB_DISPLAY" xdpyinfo
+}
+
+# start_x: the test's X server, of SCREEN_SIZE, as DISPLAY, its root in DESKTOP_COLOR.
 start_x() {
-  Xvfb -displayfd 3 -screen 0 "${SCREEN_SIZE}x24" -nolisten tcp -noreset 3>"$WORK/display" >"$WORK/xvfb.log" 2>&1 &
-  PIDS+=($!)
-  wait_for 10 "the X server did not report its display" grep -q '[0-9]' "$WORK/display"
-  export DISPLAY=":$(head -n 1 "$WORK/display")"
-  wait_for 10 "X server $DISPLAY did not start" xdpyinfo
+  start_xvfb "$SCREEN_SIZE" "$WORK"
+  export DISPLAY="$XVFB_DISPLAY"
   xsetroot -solid "${DESKTOP_COLOR:-#88aa55}"
 }
 
