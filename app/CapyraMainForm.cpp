@@ -383,6 +383,8 @@ void TCapyraMainForm::TrayMenuPopup() {
     for (const QAction* a : TrayMenu->actions()) captions << (a->isSeparator() ? QStringLiteral("-") : a->text());
     TraceNote("tray-menu", captions.join(QLatin1Char('|')).toStdString());
     TraceNote("tray-menu-delayed-capture", DCapMenu->isChecked() ? "pending" : "idle");
+    // After the menu is up and holds the keyboard: tests type into it from then on.
+    QTimer::singleShot(0, this, [] { TraceMark("tray-menu-shown"); });
   }
 }
 

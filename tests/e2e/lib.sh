@@ -151,6 +151,30 @@ stacked_below() {
 }
 # focused_name: the name of the window with the keyboard focus.
 focused_name() { xdotool getwindowfocus getwindowname 2>/dev/null; }
+# visible_windows: how many named windows are shown (a menu or a list that opens adds one).
+visible_windows() { xdotool search --onlyvisible --name '' 2>/dev/null | wc -l; }
+# pointer_over WINDOW: the pointer is over WINDOW (or a window inside it).
+pointer_over() {
+  local WINDOW=""
+  eval "$(xdotool getmouselocation --shell 2>/dev/null)"
+  [ -n "$WINDOW" ] && [ "$(frame_of "$WINDOW")" = "$(frame_of "$1")" ]
+}
+
+# selection_owned NAME: some client owns the X selection NAME (CLIPBOARD_MANAGER, say).
+selection_owned() {
+  python3 - "$1" <<'PY'
+import ctypes, sys
+x11 = ctypes.cdll.LoadLibrary("libX11.so.6")
+x11.XOpenDisplay.restype = ctypes.c_void_p
+x11.XOpenDisplay.argtypes = [ctypes.c_char_p]
+x11.XInternAtom.restype = ctypes.c_ulong
+x11.XInternAtom.argtypes = [ctypes.c_void_p, ctypes.c_char_p, ctypes.c_int]
+x11.XGetSelectionOwner.restype = ctypes.c_ulong
+x11.XGetSelectionOwner.argtypes = [ctypes.c_void_p, ctypes.c_ulong]
+d = x11.XOpenDisplay(None)
+sys.exit(0 if d and x11.XGetSelectionOwner(d, x11.XInternAtom(d, sys.argv[1].encode(), 0)) else 1)
+PY
+}
 
 # file_pixel FILE X Y: "R G B" of a picture file (its colour, whatever its alpha).
 file_pixel() {
@@ -190,6 +214,32 @@ area_differs() {
       END { exit found ? 0 : 1 }'
 }
 
+# screen_settled: the screen is the same as at the previous call (call it through
+# wait_for_screen_settled, which starts afresh).
+screen_settled() {
+  import -window root "$WORK/settle-now.png"
+  local same=1
+  [ -f "$WORK/settle-last.png" ] &&
+    [ "$(compare -metric AE "$WORK/settle-last.png" "$WORK/settle-now.png" null: 2>&1 || true)" = 0 ] && same=0
+  mv "$WORK/settle-now.png" "$WORK/settle-last.png"
+  return "$same"
+}
+# wait_for_screen_settled WHAT: waits until two reads of the screen in a row are equal
+# (what was drawn last has reached it: a compositing manager redraws a little later).
+wait_for_screen_settled() {
+  rm -f "$WORK/settle-last.png"
+  wait_for 10 "the screen did not hold still: $1" screen_settled
+}
+# wait_for_frame_settled WHAT BEFORE: the same, once the pixel at (20, 20) differs from the
+# one in picture BEFORE (in $WORK): the overlay's frame, not the desktop, holds still.
+frame_settled() {
+  screen_settled && [ "$(file_pixel "$WORK/settle-last.png" 20 20)" != "$(file_pixel "$WORK/$1" 20 20)" ]
+}
+wait_for_frame_settled() {
+  rm -f "$WORK/settle-last.png"
+  wait_for 10 "the screen did not hold still with the overlay's frame: $1" frame_settled "$2"
+}
+
 expect_pixel() {
   local x="$1" y="$2" r="$3" g="$4" b="$5" what="$6"
   wait_for 5 "$what: pixel ($x,$y) is $(pixel "$x" "$y"), expected about $r $g $b" pixel_near "$x" "$y" "$r" "$g" "$b"
@@ -226,6 +276,23 @@ capture_whole_screen() {
 thumbs() { xdotool search --onlyvisible --name '^Thumbnail$' 2>/dev/null || true; }
 thumb_shown() { [ -n "$(thumbs)" ]; }
 thumb_gone() { ! thumb_shown; }
+# thumb_settled WINDOW: the window's centre has stayed within 30 pixels over the last half
+# second of calls (the flight moves it by hundreds; the breathing sways it by some 20).
+# Call it through wait_for_thumb_settled, which starts afresh.
+thumb_settled() {
+  local now x y
+  now=$(date +%s%N)
+  read -r x y <<<"$(centre "$1")"
+  echo "$now $x $y" >>"$WORK/thumb-centres"
+  awk -v now="$now" -v x="$x" -v y="$y" 'function d(a, b) { return a > b ? a - b : b - a }
+    now - $1 >= 500000000 { old = 1; far = 0 }
+    d($2, x) > 30 || d($3, y) > 30 { far = 1 }
+    END { exit !(old && !far) }' "$WORK/thumb-centres"
+}
+wait_for_thumb_settled() {
+  rm -f "$WORK/thumb-centres"
+  wait_for 5 "the thumbnail did not come to rest" thumb_settled "$1"
+}
 
 # start_tray: trayer as the notification area, at the top right of the screen.
 start_tray() {
