@@ -218,11 +218,11 @@ area_differs() {
 # wait_for_screen_settled, which starts afresh).
 screen_settled() {
   import -window root "$WORK/settle-now.png"
-  local same=1
+  local differing=unknown
   [ -f "$WORK/settle-last.png" ] &&
-    [ "$(compare -metric AE "$WORK/settle-last.png" "$WORK/settle-now.png" null: 2>&1 || true)" = 0 ] && same=0
+    differing="$(compare -metric AE "$WORK/settle-last.png" "$WORK/settle-now.png" null: 2>&1 || true)"
   mv "$WORK/settle-now.png" "$WORK/settle-last.png"
-  return "$same"
+  [ "$differing" = 0 ]
 }
 # wait_for_screen_settled WHAT: waits until two reads of the screen in a row are equal
 # (what was drawn last has reached it: a compositing manager redraws a little later).
