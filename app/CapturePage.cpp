@@ -35,8 +35,8 @@ const char* const kSaveFilters[kFormatCount] = {"Portable Network Graphics (*.pn
 
 const char* MimeTypeOf(const std::string& path) {
   const std::string ext = path.substr(path.rfind('.') == std::string::npos ? path.size() : path.rfind('.'));
-  if (WithFormatExtension(ext, kFormatPng) == ext) return "image/png";
-  if (WithFormatExtension(ext, kFormatJpg) == ext) return "image/jpeg";
+  if (WithFormatExtension(ext, TExportFormat::Png) == ext) return "image/png";
+  if (WithFormatExtension(ext, TExportFormat::Jpg) == ext) return "image/jpeg";
   return "image/bmp";
 }
 
@@ -193,7 +193,7 @@ bool TCapturePage::RunSaveDialog(int filterIndex, const std::string& proposedNam
   // UpdateDefaultExt: the suffix follows the chosen type.
   auto updateDefaultExt = [&dialog, filters](const QString& filter) {
     const int i = std::max<int>(0, static_cast<int>(filters.indexOf(filter)));
-    dialog.setDefaultSuffix(QString::fromLatin1(FormatExtension(i) + 1));
+    dialog.setDefaultSuffix(QString::fromLatin1(FormatExtension(ExportFormatAt(i)) + 1));
   };
   updateDefaultExt(filters[index]);
   connect(&dialog, &QFileDialog::filterSelected, &dialog, updateDefaultExt);

@@ -21,6 +21,7 @@
 #include "app/InputForm.h"
 #include "app/ProgramGlobals.h"
 #include "app/StartCapture.h"
+#include "app/TrayCaptureDelay.h"
 #include "gfx/ops/BmpLists.h"
 #include "platform/Trace.h"
 #include "platform/VirtualKeys.h"
@@ -279,20 +280,20 @@ void TCapyraMainForm::BuildTray() {
   TrayIcon = new QSystemTrayIcon(ProgramIcon(), this);
   TrayMenu = new QMenu(this);
   TrayMenu->setObjectName(QStringLiteral("TrayMenu"));
-  auto item = [&](const char* caption, const char* name, int tag) {
+  auto item = [&](const char* caption, const char* name, TTrayCaptureDelay delay) {
     QAction* a = TrayMenu->addAction(QString::fromUtf8(caption));
     a->setObjectName(QString::fromLatin1(name));
-    a->setData(tag);
+    a->setData(DelayMilliseconds(delay));
     return a;
   };
-  CapMenu = item("Capture screen now", "CapMenu", 50);
-  Capturescreenin30sec1 = item("Capture screen in 5sec", "Capturescreenin30sec1", 5000);
-  DCapMenu = item("Capture screen in 30sec", "DCapMenu", 30000);
+  CapMenu = item("Capture screen now", "CapMenu", TTrayCaptureDelay::Now);
+  Capturescreenin30sec1 = item("Capture screen in 5sec", "Capturescreenin30sec1", TTrayCaptureDelay::FiveSeconds);
+  DCapMenu = item("Capture screen in 30sec", "DCapMenu", TTrayCaptureDelay::ThirtySeconds);
   DCapMenu->setCheckable(true);
-  SettingsMenu = item("Show settings", "SettingsMenu", 0);
+  SettingsMenu = item("Show settings", "SettingsMenu", TTrayCaptureDelay::None);
   N1 = TrayMenu->addSeparator();
   N1->setObjectName(QStringLiteral("N1"));
-  ExitMenu = item("Exit", "ExitMenu", 0);
+  ExitMenu = item("Exit", "ExitMenu", TTrayCaptureDelay::None);
   TrayIcon->setContextMenu(TrayMenu);
 
   DCapTimer = new QTimer(this);
@@ -336,7 +337,8 @@ void TCapyraMainForm::CaptureRequested(TCaptureRequest request) {
   if (InputForm) {
     InputForm->Commit();  // asking again finishes the capture
   } else {
-    StartCapture(static_cast<int32_t>(request));
+    // The requests are numbered as the hot keys are.
+    StartCapture(kHotKeyCaptureModes[static_cast<size_t>(request)]);
   }
 }
 
@@ -365,7 +367,7 @@ void TCapyraMainForm::TrayIconDblClick() {
     if (InputForm) {
       InputForm->Commit();
     } else {
-      StartCapture(0);
+      StartCapture(TCaptureMode::Screen);
     }
     return;
   }
@@ -384,12 +386,14 @@ void TCapyraMainForm::TrayMenuPopup() {
     for (const QAction* a : TrayMenu->actions()) captions << (a->isSeparator() ? QStringLiteral("-") : a->text());
     TraceNote("tray-menu", captions.join(QLatin1Char('|')).toStdString());
     TraceNote("tray-menu-delayed-capture", DCapMenu->isChecked() ? "pending" : "idle");
+    // After the menu is up and holds the keyboard: tests type into it from then on.
+    QTimer::singleShot(0, this, [] { TraceMark("tray-menu-shown"); });
   }
 }
 
 void TCapyraMainForm::DCapMenuClick(QAction* item) {
   // One timer for the three items: choosing any item while a capture is pending cancels it.
-  DCapTimer->setInterval(item->data().toInt());
+  DCapTimer->setInterval(item->data().toInt());  // the item's delay in milliseconds
   if (DCapTimer->isActive()) {
     DCapTimer->stop();
   } else {
@@ -399,7 +403,7 @@ void TCapyraMainForm::DCapMenuClick(QAction* item) {
 
 void TCapyraMainForm::DCapTimerTimer() {
   DCapTimer->stop();
-  StartCapture(0);
+  StartCapture(TCaptureMode::Screen);
 }
 
 void TCapyraMainForm::SettingsMenuClick() {

@@ -21,6 +21,7 @@
 #include "platform/QtQuickControlHost.h"
 #include "ui/CommonQuickControls.h"
 #include "ui/WPControl.h"
+#include "util/AutostartEntry.h"
 #include "util/CommandLine.h"
 #include "util/SettingsPersistence.h"
 
@@ -48,7 +49,7 @@ class TCapyraMainForm : public QWidget {
   // true: write them back.
   void PersistSettings(bool save);
   // Op 0 deletes the start-up entry, 1 writes it, 2 answers whether it is set.
-  bool UpdateStartupEntry(int op);
+  bool UpdateStartupEntry(TStartupOp op);
   void SheetSelectChange();
   // The current capture (app/CapturePage.cpp): whether one is held; taking a composed one
   // over, which applies the after-capture policy; dropping it.

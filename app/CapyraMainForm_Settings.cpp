@@ -167,8 +167,8 @@ void TCapyraMainForm::PersistSettings(bool save) {
   store.SaveFile(path);  // failures are not reported: the program keeps running
 }
 
-bool TCapyraMainForm::UpdateStartupEntry(int op) {
-  return capyra::UpdateStartupEntry(TAutostartEntry::ForThisProgram(), static_cast<TStartupOp>(op));
+bool TCapyraMainForm::UpdateStartupEntry(TStartupOp op) {
+  return capyra::UpdateStartupEntry(TAutostartEntry::ForThisProgram(), op);
 }
 
 void TCapyraMainForm::CheckStartupEntry() {
@@ -178,7 +178,7 @@ void TCapyraMainForm::CheckStartupEntry() {
 
 void TCapyraMainForm::StartupBoxClick() {
   const TAutostartEntry entry = TAutostartEntry::ForThisProgram();
-  UpdateStartupEntry(StartupBox->isChecked() ? 1 : 0);
+  UpdateStartupEntry(StartupBox->isChecked() ? TStartupOp::Write : TStartupOp::Delete);
   // The box shows what is really there, also when the entry could not be written.
   const QSignalBlocker block(StartupBox);
   StartupBox->setChecked(entry.IsSet());

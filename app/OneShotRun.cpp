@@ -47,8 +47,8 @@ std::unique_ptr<TDIB> Take(xcb_connection_t* c, xcb_window_t root, const TOneSho
 }
 
 int ToFile(const TOneShot& shot, const TSettingsValues& settings, bool pointer) {
-  const int format = FormatOfFileName(shot.OutputFile);
-  if (format < 0) return Fail("the file name must end in .png, .jpg, .jpeg or .bmp: '" + shot.OutputFile + "'", kExitBadUsage);
+  const std::optional<TExportFormat> format = FormatOfFileName(shot.OutputFile);
+  if (!format) return Fail("the file name must end in .png, .jpg, .jpeg or .bmp: '" + shot.OutputFile + "'", kExitBadUsage);
   // A connection of its own: a picture for a script needs no toolkit.
   int screenNumber = 0;
   xcb_connection_t* c = xcb_connect(nullptr, &screenNumber);
@@ -67,7 +67,7 @@ int ToFile(const TOneShot& shot, const TSettingsValues& settings, bool pointer) 
   options.JpegQuality = settings.JPGQSel;
   options.TransparentPng = settings.TransPNGBox;
   std::string bytes;
-  if (!EncodeCapture(capture, *flat, format, options, u"", bytes)) return Fail("the picture could not be encoded");
+  if (!EncodeCapture(capture, *flat, *format, options, u"", bytes)) return Fail("the picture could not be encoded");
   if (!WriteCaptureFile(shot.OutputFile, bytes)) return Fail("cannot write '" + shot.OutputFile + "'");
   return kExitOk;
 }

@@ -51,18 +51,18 @@ TXServerFreeze& Freeze() {
 // Freezes the screen on the X server and shows it under the tint with the mascot (the
 // zoomed view: as it is); false when the server cannot, and the overlay's own paint then
 // brings the first frame.
-bool ShowFrozenFrame(int32_t mode, bool capturePointer) {
+bool ShowFrozenFrame(TCaptureMode mode, bool capturePointer) {
   TXServerFreeze& freeze = Freeze();
   if (!freeze.Available()) return false;
   if (!freeze.HasMascot()) freeze.SetMascot(*LoadOverlayMascot());
-  const bool pointer = capturePointer && mode != kCaptureZoom;
+  const bool pointer = capturePointer && mode != TCaptureMode::Zoom;
   // Its answer comes in with the screen's size.
   if (pointer) freeze.AskForPointer();
   const TRect vs = Screen().VirtualScreen();
   TraceMark("screen-size");
-  if (mode == kCaptureZoom) return freeze.FreezeAsIs(vs);
+  if (mode == TCaptureMode::Zoom) return freeze.FreezeAsIs(vs);
   std::optional<TRect> foreground;
-  if (mode == kCaptureWindow) {
+  if (mode == TCaptureMode::Window) {
     TRect r;
     foreground = Screen().ForegroundWindowRect(r) ? r : vs;
   }
@@ -129,7 +129,7 @@ void PlayOverlaySound(const std::string& name) {
   if (FileExistsQuiet(path)) PlaySoundFile(path);
 }
 
-void StartCapture(int32_t mode) {
+void StartCapture(TCaptureMode mode) {
   if (InputForm) return;
   const bool capturePointer = MainForm && MainForm->CapCursorBox->isChecked();
   // The X server shows the first frame while the pixels come over.
@@ -156,9 +156,9 @@ void StartCapture(int32_t mode) {
     MainForm->close();
   }
   TInputForm& overlay = Overlay();
-  overlay.Open(mode == kCaptureZoom);
+  overlay.Open(mode == TCaptureMode::Zoom);
   InputForm = &overlay;
-  if (mode != kCaptureZoom) PlayOverlaySound("Cap.wav");
+  if (mode != TCaptureMode::Zoom) PlayOverlaySound("Cap.wav");
   TraceMark("overlay-created");
   InputForm->ShowOverlay();
   // The overlay's window is mapped above the server's frame, which stays on top until the
@@ -168,7 +168,7 @@ void StartCapture(int32_t mode) {
   // Opens magnified 8 times on the monitor under the pointer (playing "ZoomIn.wav"). Only
   // now that the overlay has the input: moving the pointer there lets queued events
   // through, and a key pressed on the server's frame must reach the overlay.
-  if (mode == kCaptureZoom && InputForm == &overlay) {
+  if (mode == TCaptureMode::Zoom && InputForm == &overlay) {
     if (TOverlayInput* input = overlay.Input()) input->SetZoom(true, nullptr, 8);
   }
 }

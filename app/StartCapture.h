@@ -1,13 +1,13 @@
 #pragma once
 // The capture entry: freezes the screen and opens the overlay.
-#include <cstdint>
 #include <string>
+
+#include "capture/CaptureMode.h"
 
 namespace capyra {
 
-// Mode 0 whole screen, 1 the window in front, 2 opened zoomed. Nothing while an overlay
-// is open.
-void StartCapture(int32_t mode);
+// Nothing while an overlay is open.
+void StartCapture(TCaptureMode mode);
 
 // Readies what the next capture needs without holding frame-sized memory (while the
 // program is idle in the tray).

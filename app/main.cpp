@@ -125,7 +125,9 @@ int main(int argc, char** argv) {
   if (StartInTray) {
     QTimer::singleShot(0, &app, [] { PrepareCapture(); });
   } else {
-    StartCapture(commandLine.Kind == TStartKind::HandOver ? static_cast<int32_t>(commandLine.Request) : 0);
+    StartCapture(commandLine.Kind == TStartKind::HandOver
+                     ? kHotKeyCaptureModes[static_cast<size_t>(commandLine.Request)]
+                     : TCaptureMode::Screen);
   }
 
   const int result = QApplication::exec();

@@ -35,7 +35,7 @@ void MagnifierCapyra(benchmark::State& state) {
   TMagnifierScene scene;
   scene.Frozen = &frozen;
   scene.Paint = TViewMapping{8, TPointF{8.0 * 1680 - kW / 2, 8.0 * 945 - kH / 2}};
-  scene.Filter = 1;
+  scene.Filter = TMagnifierFilter::Nearest;
   scene.Sample = TSampleCorners{1700, 950, 1700, 950};
   scene.SampleColor = 0x3C6E9Au;
   scene.FrameCount = 123;
@@ -65,7 +65,7 @@ struct TLassoScene {
     TNoRepaints none;
     TInk& k = state.Strokes[0];
     const TPointF start{kW / 2.0 + 1500, kH / 2.0};
-    k.Kind = 1;
+    k.Kind = TInkKind::Following;
     k.PenPos = start;
     SmootherInit(k.FilterX, 2, 0.999, 15);
     SmootherInit(k.FilterY, 2, 0.999, 15);

@@ -1,9 +1,13 @@
 // Pixel operations on a 4K screen against the speed of light (memset, memcpy) and the
-// nearest operations of pixman and OpenCV, all on the same 3840x2160 pictures.
+// nearest operations of pixman and OpenCV, all on the same 3840x2160 pictures. Each peer
+// has a table of rows, one per operation, registered as "<operation>/<peer>".
 #include <benchmark/benchmark.h>
 
 #include <cstring>
+#include <functional>
 #include <memory>
+#include <span>
+#include <string>
 
 #include "bench/BenchImages.h"
 #include "gfx/ColorHelpers.h"
@@ -23,9 +27,20 @@ namespace {
 constexpr int kW = 3840, kH = 2160;
 constexpr int64_t kPixels = int64_t{kW} * kH;
 
-void Account(benchmark::State& state, int bytesPerPixel) {
-  state.SetBytesProcessed(static_cast<int64_t>(state.iterations()) * kPixels * bytesPerPixel);
-}
+// One pass of an operation over the whole picture.
+using TLoop = std::function<void()>;
+
+// A benchmark of one operation: its set-up readies the pictures (outside the timing) and
+// returns the loop, which keeps what it needs.
+struct TPixelOpRow {
+  const char* Operation;
+  TLoop (*SetUp)();
+};
+
+struct TPeerTable {
+  const char* Peer;
+  std::span<const TPixelOpRow> Rows;
+};
 
 // The destination of every operation of one bit count: one buffer shared by capyra and
 // its peers, so that all of them write to the same memory (pages, alignment).
@@ -61,579 +76,340 @@ const TDIBmp& Translucent() {
   return *pic;
 }
 
-#ifdef CAPYRA_BENCH_PIXMAN
-struct PixmanImage {
-  pixman_image_t* img;
-  PixmanImage(pixman_format_code_t f, const TDIB& b)
-      : img(pixman_image_create_bits(f, b.Width(), b.Height(), reinterpret_cast<uint32_t*>(b.Bits()), b.WidthBytes())) {
-  }
-  ~PixmanImage() { pixman_image_unref(img); }
+// The shared 32-bit destination holding the translucent picture.
+TDIBmp* TranslucentPicture() {
+  TDIBmp* d = &Dest(32);
+  std::memcpy(d->Bits(), Translucent().Bits(), static_cast<size_t>(d->ImageSize()));
+  return d;
+}
+
+constexpr uint32_t kFillColor = 0xFF3070C0;
+constexpr uint32_t kTint = 0xFF102040;  // the overlay's tint
+constexpr int kTintAlpha = 96;
+constexpr int kCompose = 150;  // one opaque picture faded over another
+constexpr int kBlendWeight = 160;  // a fading layer
+constexpr uint32_t kBrighter = 0x80A09888, kMid = 0x80808080;
+const uint16_t kWeights[4] = {200, 200, 200, 256}, kOffsets[4] = {56 * 40, 56 * 80, 56 * 120, 0};
+
+// ---- capyra
+const TPixelOpRow kCapyraRows[] = {
+    {"fill_opaque",
+     []() -> TLoop {
+       TDIBmp* d = &Dest(32);
+       return [d] { FillRect(*d, d->BoundsRect(), kFillColor, 256); };
+     }},
+    {"fill_translucent",
+     []() -> TLoop {
+       TDIBmp* d = Picture(32);
+       return [d] { FillRect(*d, d->BoundsRect(), kTint, kTintAlpha); };
+     }},
+    {"blend_over",  // a translucent layer over the screen
+     []() -> TLoop {
+       const TDIBmp* s = &Translucent();
+       TDIBmp* d = Picture(32);
+       return [s, d] { BlendOver(*s, *d, 0, 0, 256, s->BoundsRect()); };
+     }},
+    {"blend_over_weighted",
+     []() -> TLoop {
+       const TDIBmp* s = &Translucent();
+       TDIBmp* d = Picture(32);
+       return [s, d] { BlendOver(*s, *d, 0, 0, kBlendWeight, s->BoundsRect()); };
+     }},
+    {"compose_const",
+     []() -> TLoop {
+       const TDIBmp* s = &DesktopPicture(true, 32);
+       TDIBmp* d = Picture(32);
+       return [s, d] { ComposeConst(*s, *d, 0, 0, kCompose, s->BoundsRect()); };
+     }},
+    {"copy_32_32",
+     []() -> TLoop {
+       const TDIBmp* s = &DesktopPicture(true, 32);
+       TDIBmp* d = &Dest(32);
+       return [s, d] { CopyTo(*s, *d, 0, 0, s->BoundsRect()); };
+     }},
+    {"copy_24_32",
+     []() -> TLoop {
+       const TDIBmp* s = &DesktopPicture(true, 24);
+       TDIBmp* d = &Dest(32);
+       return [s, d] { CopyTo(*s, *d, 0, 0, s->BoundsRect()); };
+     }},
+    {"copy_32_24",
+     []() -> TLoop {
+       const TDIBmp* s = &DesktopPicture(true, 32);
+       TDIBmp* d = &Dest(24);
+       return [s, d] { CopyTo(*s, *d, 0, 0, s->BoundsRect()); };
+     }},
+    {"set_opaque",
+     []() -> TLoop {
+       TDIBmp* d = Picture(32);
+       return [d] { SetOpaque(*d, d->BoundsRect()); };
+     }},
+    {"premultiply",  // repeating it on its own result costs the same every time
+     []() -> TLoop {
+       TDIBmp* d = TranslucentPicture();
+       return [d] { Premultiply(*d, d->BoundsRect()); };
+     }},
+    {"offset_colors",  // brightening: a saturated add of a constant
+     []() -> TLoop {
+       TDIBmp* d = Picture(32);
+       return [d] { OffsetColors(*d, d->BoundsRect(), kBrighter, kMid); };
+     }},
+    {"weight_row",  // over a whole picture: scale and offset per channel
+     []() -> TLoop {
+       const TDIBmp* s = &DesktopPicture(true, 32);
+       TDIBmp* d = &Dest(32);
+       return [s, d] {
+         for (int y = 0; y < kH; ++y) {
+           WeightRow(reinterpret_cast<const uint32_t*>(s->ScanLine(y)), reinterpret_cast<uint32_t*>(d->ScanLine(y)),
+                     kW, kWeights, kOffsets);
+         }
+       };
+     }},
+    {"multiply",  // darkening by a factor (saturated multiply)
+     []() -> TLoop {
+       TDIBmp* d = Picture(32);
+       return [d] { MultiplyRect(*d, d->BoundsRect(), 0.99); };
+     }},
 };
-struct PixmanSolid {
-  pixman_image_t* img;
-  explicit PixmanSolid(uint32_t argb) {
-    const pixman_color_t c{static_cast<uint16_t>(((argb >> 16) & 0xFF) * 257),
-                           static_cast<uint16_t>(((argb >> 8) & 0xFF) * 257),
-                           static_cast<uint16_t>((argb & 0xFF) * 257), static_cast<uint16_t>((argb >> 24) * 257)};
-    img = pixman_image_create_solid_fill(&c);
-  }
-  ~PixmanSolid() { pixman_image_unref(img); }
+
+// ---- the speed of light
+const TPixelOpRow kMemsetRows[] = {
+    {"fill_opaque",
+     []() -> TLoop {
+       TDIBmp* d = &Dest(32);
+       return [d] { std::memset(d->Bits(), 0x7F, static_cast<size_t>(d->ImageSize())); };
+     }},
+};
+const TPixelOpRow kMemcpyRows[] = {
+    {"copy_32_32",
+     []() -> TLoop {
+       const TDIBmp* s = &DesktopPicture(true, 32);
+       TDIBmp* d = &Dest(32);
+       return [s, d] { std::memcpy(d->Bits(), s->Bits(), static_cast<size_t>(s->ImageSize())); };
+     }},
+};
+
+#ifdef CAPYRA_BENCH_PIXMAN
+// ---- pixman
+using TPixmanImage = std::shared_ptr<pixman_image_t>;
+
+TPixmanImage PixmanBits(pixman_format_code_t f, const TDIB& b) {
+  return TPixmanImage(
+      pixman_image_create_bits(f, b.Width(), b.Height(), reinterpret_cast<uint32_t*>(b.Bits()), b.WidthBytes()),
+      pixman_image_unref);
+}
+TPixmanImage PixmanSolid(uint32_t argb) {
+  const pixman_color_t c{static_cast<uint16_t>(((argb >> 16) & 0xFF) * 257),
+                         static_cast<uint16_t>(((argb >> 8) & 0xFF) * 257), static_cast<uint16_t>((argb & 0xFF) * 257),
+                         static_cast<uint16_t>((argb >> 24) * 257)};
+  return TPixmanImage(pixman_image_create_solid_fill(&c), pixman_image_unref);
+}
+void CompositeScreen(pixman_op_t op, const TPixmanImage& src, const TPixmanImage& mask, const TPixmanImage& dst) {
+  pixman_image_composite32(op, src.get(), mask.get(), dst.get(), 0, 0, 0, 0, 0, 0, kW, kH);
+}
+// The loop of one whole-screen composite.
+TLoop Composite(pixman_op_t op, TPixmanImage src, TPixmanImage mask, TPixmanImage dst) {
+  return [op, src, mask, dst] { CompositeScreen(op, src, mask, dst); };
+}
+
+const TPixelOpRow kPixmanRows[] = {
+    {"fill_opaque",
+     []() -> TLoop {
+       TDIBmp* d = &Dest(32);
+       return [d] {
+         pixman_fill(reinterpret_cast<uint32_t*>(d->Bits()), d->WidthBytes() / 4, 32, 0, 0, kW, kH, kFillColor);
+       };
+     }},
+    {"fill_translucent",
+     []() -> TLoop {
+       TDIBmp* d = Picture(32);
+       // Premultiplied by the weight: OVER a solid.
+       return Composite(PIXMAN_OP_OVER, PixmanSolid(ScaleColor(kTint, kTintAlpha)), nullptr,
+                        PixmanBits(PIXMAN_a8r8g8b8, *d));
+     }},
+    {"blend_over",
+     []() -> TLoop {
+       const TDIBmp& s = Translucent();
+       TDIBmp* d = Picture(32);
+       return Composite(PIXMAN_OP_OVER, PixmanBits(PIXMAN_a8r8g8b8, s), nullptr, PixmanBits(PIXMAN_a8r8g8b8, *d));
+     }},
+    {"blend_over_weighted",
+     []() -> TLoop {
+       const TDIBmp& s = Translucent();
+       TDIBmp* d = Picture(32);
+       return Composite(PIXMAN_OP_OVER, PixmanBits(PIXMAN_a8r8g8b8, s),
+                        PixmanSolid(static_cast<uint32_t>(kBlendWeight) << 24), PixmanBits(PIXMAN_a8r8g8b8, *d));
+     }},
+    {"compose_const",
+     []() -> TLoop {
+       const TDIBmp& s = DesktopPicture(true, 32);
+       TDIBmp* d = Picture(32);
+       // An opaque source OVER through a constant mask.
+       return Composite(PIXMAN_OP_OVER, PixmanBits(PIXMAN_a8r8g8b8, s),
+                        PixmanSolid(static_cast<uint32_t>(kCompose) << 24), PixmanBits(PIXMAN_a8r8g8b8, *d));
+     }},
+    {"copy_32_32",
+     []() -> TLoop {
+       return Composite(PIXMAN_OP_SRC, PixmanBits(PIXMAN_a8r8g8b8, DesktopPicture(true, 32)), nullptr,
+                        PixmanBits(PIXMAN_a8r8g8b8, Dest(32)));
+     }},
+    {"copy_24_32",
+     []() -> TLoop {
+       return Composite(PIXMAN_OP_SRC, PixmanBits(PIXMAN_r8g8b8, DesktopPicture(true, 24)), nullptr,
+                        PixmanBits(PIXMAN_a8r8g8b8, Dest(32)));
+     }},
+    {"copy_32_24",
+     []() -> TLoop {
+       return Composite(PIXMAN_OP_SRC, PixmanBits(PIXMAN_a8r8g8b8, DesktopPicture(true, 32)), nullptr,
+                        PixmanBits(PIXMAN_r8g8b8, Dest(24)));
+     }},
+    {"set_opaque",
+     []() -> TLoop {
+       TDIBmp* d = Picture(32);
+       // The same pixels read without alpha and written with it.
+       return Composite(PIXMAN_OP_SRC, PixmanBits(PIXMAN_x8r8g8b8, *d), nullptr, PixmanBits(PIXMAN_a8r8g8b8, *d));
+     }},
+    {"premultiply",
+     []() -> TLoop {
+       // Colour times its own alpha: the picture through itself as a mask, in place.
+       const TPixmanImage img = PixmanBits(PIXMAN_a8r8g8b8, *TranslucentPicture());
+       return Composite(PIXMAN_OP_SRC, img, img, img);
+     }},
+    {"offset_colors",
+     []() -> TLoop {
+       TDIBmp* d = Picture(32);
+       return Composite(PIXMAN_OP_ADD, PixmanSolid(0x00201808), nullptr, PixmanBits(PIXMAN_a8r8g8b8, *d));
+     }},
+    {"weight_row",
+     []() -> TLoop {
+       // The nearest: the picture copied, then a solid OVER it (scale by 1 - a, add a colour).
+       const TPixmanImage src = PixmanBits(PIXMAN_a8r8g8b8, DesktopPicture(true, 32));
+       const TPixmanImage dst = PixmanBits(PIXMAN_a8r8g8b8, Dest(32));
+       const TPixmanImage tint = PixmanSolid(0x38785028);
+       return [src, dst, tint] {
+         CompositeScreen(PIXMAN_OP_SRC, src, nullptr, dst);
+         CompositeScreen(PIXMAN_OP_OVER, tint, nullptr, dst);
+       };
+     }},
+    {"multiply",
+     []() -> TLoop {
+       TDIBmp* d = Picture(32);
+       // IN a constant: every channel times about 0.99.
+       return Composite(PIXMAN_OP_IN, PixmanSolid(0xFDFDFDFD), nullptr, PixmanBits(PIXMAN_a8r8g8b8, *d));
+     }},
 };
 #endif
 
 #ifdef CAPYRA_BENCH_OPENCV
+// ---- OpenCV
 cv::Mat MatOf(const TDIB& b) {
   return cv::Mat(b.Height(), b.Width(), b.BitCount() == 32 ? CV_8UC4 : CV_8UC3, b.Bits(),
                  static_cast<size_t>(b.WidthBytes()));
 }
+
+const TPixelOpRow kOpenCVRows[] = {
+    {"fill_opaque",
+     []() -> TLoop {
+       cv::Mat m = MatOf(Dest(32));
+       return [m]() mutable { m.setTo(cv::Scalar(0xC0, 0x70, 0x30, 0xFF)); };
+     }},
+    {"fill_translucent",
+     []() -> TLoop {
+       cv::Mat m = MatOf(*Picture(32));
+       cv::Mat tint(kH, kW, CV_8UC4, cv::Scalar(0x40, 0x20, 0x10, 0xFF));
+       const double a = kTintAlpha / 256.0;
+       return [m, tint, a]() mutable { cv::addWeighted(m, 1 - a, tint, a, 0, m); };
+     }},
+    {"blend_over",
+     []() -> TLoop {
+       cv::Mat sm = MatOf(Translucent()), dm = MatOf(*Picture(32));
+       return [sm, dm]() mutable { cv::addWeighted(sm, 1.0, dm, 0.5, 0, dm); };
+     }},
+    {"blend_over_weighted",
+     []() -> TLoop {
+       cv::Mat sm = MatOf(Translucent()), dm = MatOf(*Picture(32));
+       return [sm, dm]() mutable { cv::addWeighted(sm, kBlendWeight / 256.0, dm, 0.5, 0, dm); };
+     }},
+    {"compose_const",
+     []() -> TLoop {
+       cv::Mat sm = MatOf(DesktopPicture(true, 32)), dm = MatOf(*Picture(32));
+       const double a = kCompose / 255.0;
+       return [sm, dm, a]() mutable { cv::addWeighted(sm, a, dm, 1 - a, 0, dm); };
+     }},
+    {"copy_32_32",
+     []() -> TLoop {
+       cv::Mat sm = MatOf(DesktopPicture(true, 32)), dm = MatOf(Dest(32));
+       return [sm, dm]() mutable { sm.copyTo(dm); };
+     }},
+    {"copy_24_32",
+     []() -> TLoop {
+       cv::Mat sm = MatOf(DesktopPicture(true, 24)), dm = MatOf(Dest(32));
+       return [sm, dm]() mutable { cv::cvtColor(sm, dm, cv::COLOR_BGR2BGRA); };
+     }},
+    {"copy_32_24",
+     []() -> TLoop {
+       cv::Mat sm = MatOf(DesktopPicture(true, 32)), dm = MatOf(Dest(24));
+       return [sm, dm]() mutable { cv::cvtColor(sm, dm, cv::COLOR_BGRA2BGR); };
+     }},
+    {"set_opaque",
+     []() -> TLoop {
+       cv::Mat m = MatOf(*Picture(32));
+       return [m]() mutable { cv::bitwise_or(m, cv::Scalar(0, 0, 0, 255), m); };
+     }},
+    {"premultiply",
+     []() -> TLoop {
+       cv::Mat m = MatOf(*TranslucentPicture());
+       return [m]() mutable { cv::cvtColor(m, m, cv::COLOR_RGBA2mRGBA); };
+     }},
+    {"offset_colors",
+     []() -> TLoop {
+       cv::Mat m = MatOf(*Picture(32));
+       return [m]() mutable { cv::add(m, cv::Scalar(0x08, 0x18, 0x20, 0), m); };
+     }},
+    {"weight_row",
+     []() -> TLoop {
+       cv::Mat sm = MatOf(DesktopPicture(true, 32)), dm = MatOf(Dest(32));
+       return [sm, dm]() mutable { sm.convertTo(dm, -1, 200 / 256.0, 40); };
+     }},
+    {"multiply",
+     []() -> TLoop {
+       cv::Mat m = MatOf(*Picture(32));
+       return [m]() mutable { cv::multiply(m, cv::Scalar::all(0.99), m); };
+     }},
+};
 #endif
 
-// ---- FillRect opaque
-constexpr uint32_t kFillColor = 0xFF3070C0;
-
-void FillOpaqueCapyra(benchmark::State& state) {
-  TDIBmp& d = Dest(32);
-  for (auto _ : state) {
-    FillRect(d, d.BoundsRect(), kFillColor, 256);
-    benchmark::ClobberMemory();
-  }
-  Account(state, 4);
-}
-CAPYRA_BENCH(FillOpaqueCapyra, "fill_opaque", "capyra");
-
-void FillOpaqueMemset(benchmark::State& state) {
-  TDIBmp& d = Dest(32);
-  for (auto _ : state) {
-    std::memset(d.Bits(), 0x7F, static_cast<size_t>(d.ImageSize()));
-    benchmark::ClobberMemory();
-  }
-  Account(state, 4);
-}
-CAPYRA_BENCH(FillOpaqueMemset, "fill_opaque", "memset");
-
+const TPeerTable kPeers[] = {
+    {"capyra", kCapyraRows},
+    {"memset", kMemsetRows},
+    {"memcpy", kMemcpyRows},
 #ifdef CAPYRA_BENCH_PIXMAN
-void FillOpaquePixman(benchmark::State& state) {
-  TDIBmp& d = Dest(32);
-  for (auto _ : state) {
-    pixman_fill(reinterpret_cast<uint32_t*>(d.Bits()), d.WidthBytes() / 4, 32, 0, 0, kW, kH, kFillColor);
-    benchmark::ClobberMemory();
-  }
-  Account(state, 4);
-}
-CAPYRA_BENCH(FillOpaquePixman, "fill_opaque", "pixman");
+    {"pixman", kPixmanRows},
 #endif
-
 #ifdef CAPYRA_BENCH_OPENCV
-void FillOpaqueOpenCV(benchmark::State& state) {
-  TDIBmp& d = Dest(32);
-  cv::Mat m = MatOf(d);
-  for (auto _ : state) {
-    m.setTo(cv::Scalar(0xC0, 0x70, 0x30, 0xFF));
-    benchmark::ClobberMemory();
-  }
-  Account(state, 4);
-}
-CAPYRA_BENCH(FillOpaqueOpenCV, "fill_opaque", "opencv");
+    {"opencv", kOpenCVRows},
 #endif
+};
 
-// ---- FillRect translucent: the overlay's tint
-constexpr uint32_t kTint = 0xFF102040;
-constexpr int kTintAlpha = 96;
-
-void FillTranslucentCapyra(benchmark::State& state) {
-  auto d = Picture(32);
+void RunRow(benchmark::State& state, const TPixelOpRow& row) {
+  const TLoop loop = row.SetUp();
   for (auto _ : state) {
-    FillRect(*d, d->BoundsRect(), kTint, kTintAlpha);
+    loop();
     benchmark::ClobberMemory();
   }
-  Account(state, 4);
+  state.SetBytesProcessed(static_cast<int64_t>(state.iterations()) * kPixels * 4);
 }
-CAPYRA_BENCH(FillTranslucentCapyra, "fill_translucent", "capyra");
 
-#ifdef CAPYRA_BENCH_PIXMAN
-void FillTranslucentPixman(benchmark::State& state) {
-  auto d = Picture(32);
-  PixmanImage dst(PIXMAN_a8r8g8b8, *d);
-  PixmanSolid tint(ScaleColor(kTint, kTintAlpha));  // premultiplied by the weight: OVER a solid
-  for (auto _ : state) {
-    pixman_image_composite32(PIXMAN_OP_OVER, tint.img, nullptr, dst.img, 0, 0, 0, 0, 0, 0, kW, kH);
-    benchmark::ClobberMemory();
-  }
-  Account(state, 4);
-}
-CAPYRA_BENCH(FillTranslucentPixman, "fill_translucent", "pixman");
-#endif
-
-#ifdef CAPYRA_BENCH_OPENCV
-void FillTranslucentOpenCV(benchmark::State& state) {
-  auto d = Picture(32);
-  cv::Mat m = MatOf(*d);
-  cv::Mat tint(kH, kW, CV_8UC4, cv::Scalar(0x40, 0x20, 0x10, 0xFF));
-  const double a = kTintAlpha / 256.0;
-  for (auto _ : state) {
-    cv::addWeighted(m, 1 - a, tint, a, 0, m);
-    benchmark::ClobberMemory();
-  }
-  Account(state, 4);
-}
-CAPYRA_BENCH(FillTranslucentOpenCV, "fill_translucent", "opencv");
-#endif
-
-// ---- BlendOver: a translucent layer over the screen
-void BlendOverCapyra(benchmark::State& state) {
-  const TDIBmp& s = Translucent();
-  auto d = Picture(32);
-  for (auto _ : state) {
-    BlendOver(s, *d, 0, 0, 256, s.BoundsRect());
-    benchmark::ClobberMemory();
-  }
-  Account(state, 4);
-}
-CAPYRA_BENCH(BlendOverCapyra, "blend_over", "capyra");
-
-#ifdef CAPYRA_BENCH_PIXMAN
-void BlendOverPixman(benchmark::State& state) {
-  const TDIBmp& s = Translucent();
-  auto d = Picture(32);
-  PixmanImage src(PIXMAN_a8r8g8b8, s), dst(PIXMAN_a8r8g8b8, *d);
-  for (auto _ : state) {
-    pixman_image_composite32(PIXMAN_OP_OVER, src.img, nullptr, dst.img, 0, 0, 0, 0, 0, 0, kW, kH);
-    benchmark::ClobberMemory();
-  }
-  Account(state, 4);
-}
-CAPYRA_BENCH(BlendOverPixman, "blend_over", "pixman");
-#endif
-
-#ifdef CAPYRA_BENCH_OPENCV
-void BlendOverOpenCV(benchmark::State& state) {
-  const TDIBmp& s = Translucent();
-  auto d = Picture(32);
-  cv::Mat sm = MatOf(s), dm = MatOf(*d);
-  for (auto _ : state) {
-    cv::addWeighted(sm, 1.0, dm, 0.5, 0, dm);
-    benchmark::ClobberMemory();
-  }
-  Account(state, 4);
-}
-CAPYRA_BENCH(BlendOverOpenCV, "blend_over", "opencv");
-#endif
-
-// ---- BlendOver with a weight: a fading layer
-void BlendOverWeightedCapyra(benchmark::State& state) {
-  const TDIBmp& s = Translucent();
-  auto d = Picture(32);
-  for (auto _ : state) {
-    BlendOver(s, *d, 0, 0, 160, s.BoundsRect());
-    benchmark::ClobberMemory();
-  }
-  Account(state, 4);
-}
-CAPYRA_BENCH(BlendOverWeightedCapyra, "blend_over_weighted", "capyra");
-
-#ifdef CAPYRA_BENCH_PIXMAN
-void BlendOverWeightedPixman(benchmark::State& state) {
-  const TDIBmp& s = Translucent();
-  auto d = Picture(32);
-  PixmanImage src(PIXMAN_a8r8g8b8, s), dst(PIXMAN_a8r8g8b8, *d);
-  PixmanSolid mask(160u << 24);
-  for (auto _ : state) {
-    pixman_image_composite32(PIXMAN_OP_OVER, src.img, mask.img, dst.img, 0, 0, 0, 0, 0, 0, kW, kH);
-    benchmark::ClobberMemory();
-  }
-  Account(state, 4);
-}
-CAPYRA_BENCH(BlendOverWeightedPixman, "blend_over_weighted", "pixman");
-#endif
-
-#ifdef CAPYRA_BENCH_OPENCV
-void BlendOverWeightedOpenCV(benchmark::State& state) {
-  const TDIBmp& s = Translucent();
-  auto d = Picture(32);
-  cv::Mat sm = MatOf(s), dm = MatOf(*d);
-  for (auto _ : state) {
-    cv::addWeighted(sm, 160 / 256.0, dm, 0.5, 0, dm);
-    benchmark::ClobberMemory();
-  }
-  Account(state, 4);
-}
-CAPYRA_BENCH(BlendOverWeightedOpenCV, "blend_over_weighted", "opencv");
-#endif
-
-// ---- ComposeConst: one opaque picture faded over another
-constexpr int kCompose = 150;
-
-void ComposeConstCapyra(benchmark::State& state) {
-  const TDIBmp& s = DesktopPicture(true, 32);
-  auto d = Picture(32);
-  for (auto _ : state) {
-    ComposeConst(s, *d, 0, 0, kCompose, s.BoundsRect());
-    benchmark::ClobberMemory();
-  }
-  Account(state, 4);
-}
-CAPYRA_BENCH(ComposeConstCapyra, "compose_const", "capyra");
-
-#ifdef CAPYRA_BENCH_PIXMAN
-void ComposeConstPixman(benchmark::State& state) {
-  const TDIBmp& s = DesktopPicture(true, 32);
-  auto d = Picture(32);
-  PixmanImage src(PIXMAN_a8r8g8b8, s), dst(PIXMAN_a8r8g8b8, *d);
-  PixmanSolid mask(static_cast<uint32_t>(kCompose) << 24);  // opaque source OVER through a constant mask
-  for (auto _ : state) {
-    pixman_image_composite32(PIXMAN_OP_OVER, src.img, mask.img, dst.img, 0, 0, 0, 0, 0, 0, kW, kH);
-    benchmark::ClobberMemory();
-  }
-  Account(state, 4);
-}
-CAPYRA_BENCH(ComposeConstPixman, "compose_const", "pixman");
-#endif
-
-#ifdef CAPYRA_BENCH_OPENCV
-void ComposeConstOpenCV(benchmark::State& state) {
-  const TDIBmp& s = DesktopPicture(true, 32);
-  auto d = Picture(32);
-  cv::Mat sm = MatOf(s), dm = MatOf(*d);
-  const double a = kCompose / 255.0;
-  for (auto _ : state) {
-    cv::addWeighted(sm, a, dm, 1 - a, 0, dm);
-    benchmark::ClobberMemory();
-  }
-  Account(state, 4);
-}
-CAPYRA_BENCH(ComposeConstOpenCV, "compose_const", "opencv");
-#endif
-
-// ---- CopyTo between equal bit counts
-void Copy32Capyra(benchmark::State& state) {
-  const TDIBmp& s = DesktopPicture(true, 32);
-  TDIBmp& d = Dest(32);
-  for (auto _ : state) {
-    CopyTo(s, d, 0, 0, s.BoundsRect());
-    benchmark::ClobberMemory();
-  }
-  Account(state, 4);
-}
-CAPYRA_BENCH(Copy32Capyra, "copy_32_32", "capyra");
-
-void Copy32Memcpy(benchmark::State& state) {
-  const TDIBmp& s = DesktopPicture(true, 32);
-  TDIBmp& d = Dest(32);
-  for (auto _ : state) {
-    std::memcpy(d.Bits(), s.Bits(), static_cast<size_t>(s.ImageSize()));
-    benchmark::ClobberMemory();
-  }
-  Account(state, 4);
-}
-CAPYRA_BENCH(Copy32Memcpy, "copy_32_32", "memcpy");
-
-#ifdef CAPYRA_BENCH_PIXMAN
-void Copy32Pixman(benchmark::State& state) {
-  const TDIBmp& s = DesktopPicture(true, 32);
-  TDIBmp& d = Dest(32);
-  PixmanImage src(PIXMAN_a8r8g8b8, s), dst(PIXMAN_a8r8g8b8, d);
-  for (auto _ : state) {
-    pixman_image_composite32(PIXMAN_OP_SRC, src.img, nullptr, dst.img, 0, 0, 0, 0, 0, 0, kW, kH);
-    benchmark::ClobberMemory();
-  }
-  Account(state, 4);
-}
-CAPYRA_BENCH(Copy32Pixman, "copy_32_32", "pixman");
-#endif
-
-#ifdef CAPYRA_BENCH_OPENCV
-void Copy32OpenCV(benchmark::State& state) {
-  const TDIBmp& s = DesktopPicture(true, 32);
-  TDIBmp& d = Dest(32);
-  cv::Mat sm = MatOf(s), dm = MatOf(d);
-  for (auto _ : state) {
-    sm.copyTo(dm);
-    benchmark::ClobberMemory();
-  }
-  Account(state, 4);
-}
-CAPYRA_BENCH(Copy32OpenCV, "copy_32_32", "opencv");
-#endif
-
-// ---- CopyTo 24 -> 32 and 32 -> 24
-void Copy24To32Capyra(benchmark::State& state) {
-  const TDIBmp& s = DesktopPicture(true, 24);
-  TDIBmp& d = Dest(32);
-  for (auto _ : state) {
-    CopyTo(s, d, 0, 0, s.BoundsRect());
-    benchmark::ClobberMemory();
-  }
-  Account(state, 4);
-}
-CAPYRA_BENCH(Copy24To32Capyra, "copy_24_32", "capyra");
-
-void Copy32To24Capyra(benchmark::State& state) {
-  const TDIBmp& s = DesktopPicture(true, 32);
-  TDIBmp& d = Dest(24);
-  for (auto _ : state) {
-    CopyTo(s, d, 0, 0, s.BoundsRect());
-    benchmark::ClobberMemory();
-  }
-  Account(state, 4);
-}
-CAPYRA_BENCH(Copy32To24Capyra, "copy_32_24", "capyra");
-
-#ifdef CAPYRA_BENCH_PIXMAN
-void Copy24To32Pixman(benchmark::State& state) {
-  const TDIBmp& s = DesktopPicture(true, 24);
-  TDIBmp& d = Dest(32);
-  PixmanImage src(PIXMAN_r8g8b8, s), dst(PIXMAN_a8r8g8b8, d);
-  for (auto _ : state) {
-    pixman_image_composite32(PIXMAN_OP_SRC, src.img, nullptr, dst.img, 0, 0, 0, 0, 0, 0, kW, kH);
-    benchmark::ClobberMemory();
-  }
-  Account(state, 4);
-}
-CAPYRA_BENCH(Copy24To32Pixman, "copy_24_32", "pixman");
-
-void Copy32To24Pixman(benchmark::State& state) {
-  const TDIBmp& s = DesktopPicture(true, 32);
-  TDIBmp& d = Dest(24);
-  PixmanImage src(PIXMAN_a8r8g8b8, s), dst(PIXMAN_r8g8b8, d);
-  for (auto _ : state) {
-    pixman_image_composite32(PIXMAN_OP_SRC, src.img, nullptr, dst.img, 0, 0, 0, 0, 0, 0, kW, kH);
-    benchmark::ClobberMemory();
-  }
-  Account(state, 4);
-}
-CAPYRA_BENCH(Copy32To24Pixman, "copy_32_24", "pixman");
-#endif
-
-#ifdef CAPYRA_BENCH_OPENCV
-void Copy24To32OpenCV(benchmark::State& state) {
-  const TDIBmp& s = DesktopPicture(true, 24);
-  TDIBmp& d = Dest(32);
-  cv::Mat sm = MatOf(s), dm = MatOf(d);
-  for (auto _ : state) {
-    cv::cvtColor(sm, dm, cv::COLOR_BGR2BGRA);
-    benchmark::ClobberMemory();
-  }
-  Account(state, 4);
-}
-CAPYRA_BENCH(Copy24To32OpenCV, "copy_24_32", "opencv");
-
-void Copy32To24OpenCV(benchmark::State& state) {
-  const TDIBmp& s = DesktopPicture(true, 32);
-  TDIBmp& d = Dest(24);
-  cv::Mat sm = MatOf(s), dm = MatOf(d);
-  for (auto _ : state) {
-    cv::cvtColor(sm, dm, cv::COLOR_BGRA2BGR);
-    benchmark::ClobberMemory();
-  }
-  Account(state, 4);
-}
-CAPYRA_BENCH(Copy32To24OpenCV, "copy_32_24", "opencv");
-#endif
-
-// ---- SetOpaque
-void SetOpaqueCapyra(benchmark::State& state) {
-  auto d = Picture(32);
-  for (auto _ : state) {
-    SetOpaque(*d, d->BoundsRect());
-    benchmark::ClobberMemory();
-  }
-  Account(state, 4);
-}
-CAPYRA_BENCH(SetOpaqueCapyra, "set_opaque", "capyra");
-
-#ifdef CAPYRA_BENCH_PIXMAN
-void SetOpaquePixman(benchmark::State& state) {
-  auto d = Picture(32);
-  // The same pixels read without alpha and written with it.
-  PixmanImage src(PIXMAN_x8r8g8b8, *d), dst(PIXMAN_a8r8g8b8, *d);
-  for (auto _ : state) {
-    pixman_image_composite32(PIXMAN_OP_SRC, src.img, nullptr, dst.img, 0, 0, 0, 0, 0, 0, kW, kH);
-    benchmark::ClobberMemory();
-  }
-  Account(state, 4);
-}
-CAPYRA_BENCH(SetOpaquePixman, "set_opaque", "pixman");
-#endif
-
-#ifdef CAPYRA_BENCH_OPENCV
-void SetOpaqueOpenCV(benchmark::State& state) {
-  auto d = Picture(32);
-  cv::Mat m = MatOf(*d);
-  for (auto _ : state) {
-    cv::bitwise_or(m, cv::Scalar(0, 0, 0, 255), m);
-    benchmark::ClobberMemory();
-  }
-  Account(state, 4);
-}
-CAPYRA_BENCH(SetOpaqueOpenCV, "set_opaque", "opencv");
-#endif
-
-// ---- Premultiply (repeating it on its own result costs the same every time)
-void PremultiplyCapyra(benchmark::State& state) {
-  TDIBmp* d = &Dest(32);
-  std::memcpy(d->Bits(), Translucent().Bits(), static_cast<size_t>(d->ImageSize()));
-  for (auto _ : state) {
-    Premultiply(*d, d->BoundsRect());
-    benchmark::ClobberMemory();
-  }
-  Account(state, 4);
-}
-CAPYRA_BENCH(PremultiplyCapyra, "premultiply", "capyra");
-
-#ifdef CAPYRA_BENCH_PIXMAN
-void PremultiplyPixman(benchmark::State& state) {
-  TDIBmp* d = &Dest(32);
-  std::memcpy(d->Bits(), Translucent().Bits(), static_cast<size_t>(d->ImageSize()));
-  // Colour times its own alpha: the picture through itself as a mask, in place.
-  PixmanImage img(PIXMAN_a8r8g8b8, *d);
-  for (auto _ : state) {
-    pixman_image_composite32(PIXMAN_OP_SRC, img.img, img.img, img.img, 0, 0, 0, 0, 0, 0, kW, kH);
-    benchmark::ClobberMemory();
-  }
-  Account(state, 4);
-}
-CAPYRA_BENCH(PremultiplyPixman, "premultiply", "pixman");
-#endif
-
-#ifdef CAPYRA_BENCH_OPENCV
-void PremultiplyOpenCV(benchmark::State& state) {
-  TDIBmp* d = &Dest(32);
-  std::memcpy(d->Bits(), Translucent().Bits(), static_cast<size_t>(d->ImageSize()));
-  cv::Mat m = MatOf(*d);
-  for (auto _ : state) {
-    cv::cvtColor(m, m, cv::COLOR_RGBA2mRGBA);
-    benchmark::ClobberMemory();
-  }
-  Account(state, 4);
-}
-CAPYRA_BENCH(PremultiplyOpenCV, "premultiply", "opencv");
-#endif
-
-// ---- OffsetColors: brightening (a saturated add of a constant)
-constexpr uint32_t kBrighter = 0x80A09888, kMid = 0x80808080;
-
-void OffsetColorsCapyra(benchmark::State& state) {
-  auto d = Picture(32);
-  for (auto _ : state) {
-    OffsetColors(*d, d->BoundsRect(), kBrighter, kMid);
-    benchmark::ClobberMemory();
-  }
-  Account(state, 4);
-}
-CAPYRA_BENCH(OffsetColorsCapyra, "offset_colors", "capyra");
-
-#ifdef CAPYRA_BENCH_PIXMAN
-void OffsetColorsPixman(benchmark::State& state) {
-  auto d = Picture(32);
-  PixmanImage dst(PIXMAN_a8r8g8b8, *d);
-  PixmanSolid add(0x00201808);
-  for (auto _ : state) {
-    pixman_image_composite32(PIXMAN_OP_ADD, add.img, nullptr, dst.img, 0, 0, 0, 0, 0, 0, kW, kH);
-    benchmark::ClobberMemory();
-  }
-  Account(state, 4);
-}
-CAPYRA_BENCH(OffsetColorsPixman, "offset_colors", "pixman");
-#endif
-
-#ifdef CAPYRA_BENCH_OPENCV
-void OffsetColorsOpenCV(benchmark::State& state) {
-  auto d = Picture(32);
-  cv::Mat m = MatOf(*d);
-  for (auto _ : state) {
-    cv::add(m, cv::Scalar(0x08, 0x18, 0x20, 0), m);
-    benchmark::ClobberMemory();
-  }
-  Account(state, 4);
-}
-CAPYRA_BENCH(OffsetColorsOpenCV, "offset_colors", "opencv");
-#endif
-
-// ---- WeightRow over a whole picture: scale and offset per channel
-const uint16_t kWeights[4] = {200, 200, 200, 256}, kOffsets[4] = {56 * 40, 56 * 80, 56 * 120, 0};
-
-void WeightRowCapyra(benchmark::State& state) {
-  const TDIBmp& s = DesktopPicture(true, 32);
-  TDIBmp& d = Dest(32);
-  for (auto _ : state) {
-    for (int y = 0; y < kH; ++y) {
-      WeightRow(reinterpret_cast<const uint32_t*>(s.ScanLine(y)), reinterpret_cast<uint32_t*>(d.ScanLine(y)), kW,
-                kWeights, kOffsets);
+[[maybe_unused]] const bool kRegistered = [] {
+  for (const TPeerTable& peer : kPeers) {
+    for (const TPixelOpRow& row : peer.Rows) {
+      const std::string name = std::string(row.Operation) + "/" + peer.Peer;
+      benchmark::RegisterBenchmark(name.c_str(), [&row](benchmark::State& state) { RunRow(state, row); })
+          ->Unit(benchmark::kMicrosecond);
     }
-    benchmark::ClobberMemory();
   }
-  Account(state, 4);
-}
-CAPYRA_BENCH(WeightRowCapyra, "weight_row", "capyra");
-
-#ifdef CAPYRA_BENCH_PIXMAN
-void WeightRowPixman(benchmark::State& state) {
-  // The nearest: the picture copied, then a solid OVER it (scale by 1 - a, add a colour).
-  const TDIBmp& s = DesktopPicture(true, 32);
-  TDIBmp& d = Dest(32);
-  PixmanImage src(PIXMAN_a8r8g8b8, s), dst(PIXMAN_a8r8g8b8, d);
-  PixmanSolid tint(0x38785028);
-  for (auto _ : state) {
-    pixman_image_composite32(PIXMAN_OP_SRC, src.img, nullptr, dst.img, 0, 0, 0, 0, 0, 0, kW, kH);
-    pixman_image_composite32(PIXMAN_OP_OVER, tint.img, nullptr, dst.img, 0, 0, 0, 0, 0, 0, kW, kH);
-    benchmark::ClobberMemory();
-  }
-  Account(state, 4);
-}
-CAPYRA_BENCH(WeightRowPixman, "weight_row", "pixman");
-#endif
-
-#ifdef CAPYRA_BENCH_OPENCV
-void WeightRowOpenCV(benchmark::State& state) {
-  const TDIBmp& s = DesktopPicture(true, 32);
-  TDIBmp& d = Dest(32);
-  cv::Mat sm = MatOf(s), dm = MatOf(d);
-  for (auto _ : state) {
-    sm.convertTo(dm, -1, 200 / 256.0, 40);
-    benchmark::ClobberMemory();
-  }
-  Account(state, 4);
-}
-CAPYRA_BENCH(WeightRowOpenCV, "weight_row", "opencv");
-#endif
-
-// ---- MultiplyRect: darkening by a factor (saturated multiply)
-void MultiplyCapyra(benchmark::State& state) {
-  auto d = Picture(32);
-  for (auto _ : state) {
-    MultiplyRect(*d, d->BoundsRect(), 0.99);
-    benchmark::ClobberMemory();
-  }
-  Account(state, 4);
-}
-CAPYRA_BENCH(MultiplyCapyra, "multiply", "capyra");
-
-#ifdef CAPYRA_BENCH_PIXMAN
-void MultiplyPixman(benchmark::State& state) {
-  auto d = Picture(32);
-  PixmanImage dst(PIXMAN_a8r8g8b8, *d);
-  PixmanSolid factor(0xFDFDFDFD);  // IN a constant: every channel times about 0.99
-  for (auto _ : state) {
-    pixman_image_composite32(PIXMAN_OP_IN, factor.img, nullptr, dst.img, 0, 0, 0, 0, 0, 0, kW, kH);
-    benchmark::ClobberMemory();
-  }
-  Account(state, 4);
-}
-CAPYRA_BENCH(MultiplyPixman, "multiply", "pixman");
-#endif
-
-#ifdef CAPYRA_BENCH_OPENCV
-void MultiplyOpenCV(benchmark::State& state) {
-  auto d = Picture(32);
-  cv::Mat m = MatOf(*d);
-  for (auto _ : state) {
-    cv::multiply(m, cv::Scalar::all(0.99), m);
-    benchmark::ClobberMemory();
-  }
-  Account(state, 4);
-}
-CAPYRA_BENCH(MultiplyOpenCV, "multiply", "opencv");
-#endif
+  return true;
+}();
 
 }  // namespace
 }  // namespace capyra::bench

@@ -12,8 +12,8 @@ CAPYRA="$BUILD/capyra"
 [ -x "$CAPYRA" ] || { echo "build capyra first (cmake --build $BUILD --target capyra)" >&2; exit 1; }
 command -v scrot >/dev/null || { echo "scrot is missing (bash scripts/deps.sh test)" >&2; exit 1; }
 
-source bench/lib.sh
-private_home "$WORK"
+WAIT_POLL=0.01
+source tests/e2e/lib.sh
 mkdir -p "$HOME/Desktop" "$HOME/Documents" "$XDG_CONFIG_HOME/Capyra"
 now_ms() { echo $(($(date +%s%N) / 1000000)); }
 
@@ -26,12 +26,9 @@ picture=../shared/data/desktop-3840x2160.png
 display -window root "$picture" || true
 
 printf '[Software\\Capyra]\nAfterCaptureSel=1\nFormatSel=0\n' >"$WORK/config/Capyra/registry.ini"
-"$CAPYRA" /tray >"$WORK/app.log" 2>&1 &
-PIDS+=($!)
+start_capyra /tray
 wait_for 20 "program start" grep -q '^capyra-trace ready' "$WORK/app.log"
 
-overlay_open() { xdotool search --onlyvisible --name '^Screen capture overlay$'; }
-overlay_closed() { ! overlay_open; }
 : >"$WORK/times"
 for ((i = 1; i <= ROUNDS; i++)); do
   file="$HOME/Desktop/Capyra capture.png"

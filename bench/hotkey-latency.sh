@@ -12,21 +12,20 @@ CAPYRA="$BUILD/capyra"
 XLIMIT="$BUILD/capyra_xlimit"
 [ -x "$CAPYRA" ] && [ -x "$XLIMIT" ] || { echo "build capyra and capyra_xlimit first (cmake --build $BUILD --target capyra capyra_xlimit)" >&2; exit 1; }
 
-source bench/lib.sh
+WAIT_POLL=0.01
+source tests/e2e/lib.sh
 # CAPYRA_BENCH_LOG=FILE keeps the program's trace for a closer look.
 keep_trace() {
   [ -z "${CAPYRA_BENCH_LOG:-}" ] || cp "$WORK/app.log" "$CAPYRA_BENCH_LOG" 2>/dev/null || true
-  bench_cleanup
+  cleanup
 }
 trap keep_trace EXIT
-private_home "$WORK"
 start_xvfb 3840x2160 "$WORK"
 export DISPLAY="$XVFB_DISPLAY"
 # A busy desktop picture, so the grab moves real pixels.
 convert -size 3840x2160 plasma:fractal "$WORK/desktop.png" 2>/dev/null && display -window root "$WORK/desktop.png" || xsetroot -solid '#557799'
 
-"$CAPYRA" /tray >"$WORK/app.log" 2>&1 &
-PIDS+=($!)
+start_capyra /tray
 wait_for 20 "program start" grep -q '^capyra-trace ready' "$WORK/app.log"
 
 # Each press is paired with a measurement of the server's own limit taken right before
@@ -44,7 +43,7 @@ for ((i = 1; i <= PRESSES; i++)); do
   wait_for 10 "overlay $i" sh -c "[ \$(grep -c '^capyra-trace \\(client-frame\\|first-frame\\)' '$WORK/app.log') -gt $before ]"
   sleep 0.3
   xdotool key Escape
-  wait_for 10 "overlay $i closing" sh -c "! xdotool search --onlyvisible --name '^Screen capture overlay\$'"
+  wait_for 10 "overlay $i closing" overlay_closed
   sleep 0.5
 done
 

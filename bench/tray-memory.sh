@@ -13,7 +13,8 @@ CAPTURES="${2:-30}"
 CAPYRA="$BUILD/capyra"
 [ -x "$CAPYRA" ] || { echo "build capyra first (cmake --build $BUILD --target capyra)" >&2; exit 1; }
 
-source bench/lib.sh
+WAIT_POLL=0.01
+source tests/e2e/lib.sh
 resident_kb() { awk '/^VmRSS:/ {print $2}' "/proc/$1/status"; }
 # Waits until the resident size holds still for a second (freed memory settles).
 settled_kb() {

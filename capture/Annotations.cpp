@@ -22,7 +22,7 @@ void DrawAnnotations(TAgg2D& painter, const std::vector<TInk>& strokes, TPointF 
     TPoly q = DrawingPoints(strokes[i], true);
     if (q.empty()) continue;
     for (TPointF& p : q) p = TPointF{p.X + offset.X, p.Y + offset.Y};
-    if (strokes[i].Kind < 0) {
+    if (IsRectangle(strokes[i])) {
       painter.Polygon(q, TAgg2D::StrokeOnly);
     } else {
       painter.Polyline(q);

@@ -67,7 +67,7 @@ TCompositionRects CompositionRects(const TCompositionInput& in, int32_t frameWid
     if (!sel.Points.empty() && size >= kMinSelectionSize) {
       r.S = Intersect(RectPixelBounds(sel), in.CaptureArea);
       r.UseSelection = !r.S.IsEmpty();
-      r.Margin = r.UseSelection && sel.Kind >= 0;
+      r.Margin = r.UseSelection && !IsRectangle(sel);
     }
   }
   if (!r.UseSelection) {

@@ -27,7 +27,7 @@ void StepStrokes(TOverlayState& s, TPointF p, TRepaintTarget& host) {
   std::lock_guard<std::mutex> lock(s.StrokeLock);
   for (size_t i = 0; i < s.Strokes.size(); ++i) {
     TInk& k = s.Strokes[i];
-    if (k.Kind <= 0) continue;
+    if (!IsFollowing(k)) continue;
     const bool active = static_cast<int32_t>(i) == s.ActiveStroke;
     if (active) k.TargetPos = p;
     const float dx = static_cast<float>(k.TargetPos.X - k.PenPos.X);
@@ -36,7 +36,7 @@ void StepStrokes(TOverlayState& s, TPointF p, TRepaintTarget& host) {
     const bool hasPoints = !k.Points.empty();
     if (active && d <= 1.75f && hasPoints) continue;  // the pen rests near the pointer
     if (d < 0.25f && hasPoints) {
-      k.Kind = 0;  // released and caught up: finished
+      k.Kind = TInkKind::Finished;  // released and caught up
       continue;
     }
     k.Points.push_back(k.PenPos);

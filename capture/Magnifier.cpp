@@ -96,10 +96,11 @@ void DrawReadout(const TMagnifierScene& scene, TDIB& b, TOverlayText& text, doub
 }
 }  // namespace
 
-TMagnifierPlan PlanMagnifier(double zoom, uint32_t filter) {
+TMagnifierPlan PlanMagnifier(double zoom, TMagnifierFilter filter) {
   TMagnifierPlan plan;
-  plan.Filter = filter == 1 && zoom > 1 && zoom < 1.95 ? 2 : filter;
-  plan.Grid = zoom >= 3.5 && plan.Filter == 1;
+  const bool nearest = filter == TMagnifierFilter::Nearest;
+  plan.Filter = nearest && zoom > 1 && zoom < 1.95 ? TMagnifierFilter::Linear : filter;
+  plan.Grid = zoom >= 3.5 && plan.Filter == TMagnifierFilter::Nearest;
   if (plan.Grid) plan.GridStrength = std::min(32.0, (zoom - 3.5) * 32 / 2.5);
   return plan;
 }
@@ -151,7 +152,7 @@ void PaintMagnifier(const TMagnifierScene& scene, TDIB& b, TOverlayText& text) {
   const TRect shown = picture ? ImageToView(scene.Paint, scene.Frozen->BoundsRect()) : TRect{};
   FillOutside(b, TRect{shown.Left + 1, shown.Top + 1, shown.Right - 1, shown.Bottom - 1}, kMagnifierBackground, 256);
   if (picture) {
-    ResampleTo(*scene.Frozen, b, scene.Frozen->BoundsRect(), plan.Filter, -scene.Paint.Offset.Y,
+    ResampleTo(*scene.Frozen, b, scene.Frozen->BoundsRect(), InterpolationOf(plan.Filter), -scene.Paint.Offset.Y,
                -scene.Paint.Offset.X, scene.Paint.Zoom, scene.Paint.Zoom, whole);
   }
   const double t = static_cast<double>(scene.FrameCount) * 100;

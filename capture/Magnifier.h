@@ -6,6 +6,7 @@
 #include <vector>
 
 #include "capture/OverlayText.h"
+#include "capture/MagnifierFilter.h"
 #include "capture/OverlayView.h"
 #include "gfx/DIBmp.h"
 
@@ -17,11 +18,11 @@ constexpr int32_t kReadoutWidth = 174, kReadoutHeight = 116;
 // The resampling and grid of one zoom: nearest neighbour turns linear between zoom 1 and
 // 1.95; the grid needs nearest neighbour from zoom 3.5 and reaches full strength (32) at 6.
 struct TMagnifierPlan {
-  uint32_t Filter = 1;
+  TMagnifierFilter Filter = TMagnifierFilter::Nearest;
   bool Grid = false;
   double GridStrength = 0;
 };
-TMagnifierPlan PlanMagnifier(double zoom, uint32_t filter);
+TMagnifierPlan PlanMagnifier(double zoom, TMagnifierFilter filter);
 
 // The readout box beside the sample's view rectangle V: right of and below it, moved to
 // the left and above where it would reach within 2 pixels of the view's edges.
@@ -40,7 +41,7 @@ std::vector<TReadoutLine> ReadoutLines(const TRect& rs, bool area, uint32_t colo
 struct TMagnifierScene {
   const TDIB* Frozen = nullptr;  // 24-bit frozen screen
   TViewMapping Paint;
-  uint32_t Filter = 1;
+  TMagnifierFilter Filter = TMagnifierFilter::Nearest;
   TSampleCorners Sample;
   uint32_t SampleColor = 0;
   int32_t FrameCount = 0;  // the clock of the grid's and the cross's slow pulse

@@ -65,7 +65,7 @@ void ClearPolygon(TAgg2D& painter, const TPoly& q, TDIB& layer, const TRect& cli
 void TNormalView::DrawSelection(const TInk& selection, TDIB& layer, const TRect& clip) {
   const TPoly q = DrawingPoints(selection, false);
   if (q.empty()) return;
-  const bool rectangle = selection.Kind < 0;
+  const bool rectangle = IsRectangle(selection);
   if (rectangle) {
     FillRect(layer, RectangleSelectionPixels(q), 0, 256);
   } else {

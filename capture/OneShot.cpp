@@ -17,21 +17,19 @@ std::string Describe(const TRect& r) {
 TOneShotPicture TakeOneShot(TScreenSource& source, const TOneShot& shot, bool pointer) {
   TOneShotPicture out;
   const TRect screen = source.VirtualScreen();
-  if (shot.HasRegion) {
-    const TRect inside = Intersect(shot.Region, screen);
-    if (inside != shot.Region) {
-      out.Error = "the region " + Describe(shot.Region) + " is not inside the screen (" + Describe(screen) + ")";
-      return out;
-    }
+  const TRect region = MakeSizedRect(shot.Region.X, shot.Region.Y, shot.Region.Width, shot.Region.Height);
+  if (shot.HasRegion && Intersect(region, screen) != region) {
+    out.Error = "the region " + Describe(region) + " is not inside the screen (" + Describe(screen) + ")";
+    return out;
   }
-  GrabScreen(shot.Window ? kCaptureWindow : kCaptureScreen, pointer, source);
+  GrabScreen(shot.Window ? TCaptureMode::Window : TCaptureMode::Screen, pointer, source);
   const TDIB* frozen = FreezeScreen();
   if (!frozen || frozen->Empty()) {
     ReleaseScreenGrab();
     out.Error = "the screen could not be read";
     return out;
   }
-  const TRect area = shot.HasRegion ? Offset(shot.Region, -DesktopOrigin.X, -DesktopOrigin.Y) : CaptureArea;
+  const TRect area = shot.HasRegion ? Offset(region, -DesktopOrigin.X, -DesktopOrigin.Y) : CaptureArea;
   out.Picture = std::make_unique<TDIB>(area.Width(), area.Height(), 24);
   CopyTo(*frozen, *out.Picture, 0, 0, area);
   ReleaseScreenGrab();

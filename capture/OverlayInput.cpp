@@ -47,28 +47,29 @@ TPoint TOverlayInput::ClientPointer(bool& readable) {
 
 void TOverlayInput::MouseDown(TMouseButton button, uint32_t shift, int32_t x, int32_t y) {
   StartMascotFade(s_);
-  if (s_.DragState != kDragIdle || button == TMouseButton::Other) return;
+  if (s_.DragState != TDragState::Idle || button == TMouseButton::Other) return;
   if (MagnifiedInput(s_)) {
     if (button == TMouseButton::Middle) {
-      MagnifierFilter = MagnifierFilter == 4 ? 1 : 4;
+      MagnifierFilter =
+          MagnifierFilter == TMagnifierFilter::Cubic ? TMagnifierFilter::Nearest : TMagnifierFilter::Cubic;
       desk_.InvalidateAll();
     } else {
       const TPoint i = ViewToImage(s_.Paint, x, y);
       if (button == TMouseButton::Right) {
         if (s_.ZoomMode && s_.TargetZoom.load() == 1.0) {
-          s_.DragState = kDragCancelOnRelease;
+          s_.DragState = TDragState::CancelOnRelease;
         } else {
           SetZoom(false, nullptr, 1);
         }
       } else {
         s_.PanAnchor = TPoint{x, y};
         if (shift & (kCtrlHeld | kDoubleClick)) {
-          s_.DragState = kDragSample;
+          s_.DragState = TDragState::Sample;
           s_.SampleCorners = TSampleCorners{i.X, i.Y, i.X, i.Y};
           desk_.SetCursorShape(TOverlayCursor::Cross);
           desk_.PlaySound("Blip.wav", true);
         } else {
-          s_.DragState = kDragPan;
+          s_.DragState = TDragState::Pan;
         }
       }
     }
@@ -81,12 +82,12 @@ void TOverlayInput::MouseDown(TMouseButton button, uint32_t shift, int32_t x, in
   bool freehand = false;
   {
     std::lock_guard<std::mutex> lock(s_.StrokeLock);
-    int32_t drag = (button == TMouseButton::Right || (shift & kAltHeld)) ? kDragAnnotate : kDragSelect;
+    const bool secondary = button == TMouseButton::Right || (shift & kAltHeld);
     // Finger and pen draw annotations; their secondary action selects.
-    if (shift & kTouchInput) drag = -drag;
-    s_.DragState = drag;
+    const bool annotate = (shift & kTouchInput) ? !secondary : secondary;
+    s_.DragState = annotate ? TDragState::Annotate : TDragState::Select;
     double steps;
-    if (drag < 0) {
+    if (annotate) {
       s_.Strokes.emplace_back();
       s_.ActiveStroke = static_cast<int32_t>(s_.Strokes.size()) - 1;
       steps = kAnnotationSteps;
@@ -99,10 +100,10 @@ void TOverlayInput::MouseDown(TMouseButton button, uint32_t shift, int32_t x, in
     k.PenPos = p;
     k.TargetPos = p;
     if (shift & kCtrlHeld) {
-      k.Kind = -1;
+      k.Kind = TInkKind::Rectangle;
       k.Points.assign(4, p);
     } else {
-      k.Kind = 1;
+      k.Kind = TInkKind::Following;
       k.Points.clear();
       SmootherInit(k.FilterX, 2, 0.999, steps);
       SmootherInit(k.FilterY, 2, 0.999, steps);
@@ -119,13 +120,13 @@ void TOverlayInput::MouseMove(uint32_t shift, int32_t x, int32_t y) {
   (void)shift;
   if (s_.MascotRect.Contains(x, y)) StartMascotFade(s_);
   if (MagnifiedInput(s_)) {
-    if (s_.DragState == kDragPan) {
+    if (s_.DragState == TDragState::Pan) {
       s_.TargetOffsetX.store(s_.TargetOffsetX.load() + (s_.PanAnchor.X - x));
       s_.TargetOffsetY.store(s_.TargetOffsetY.load() + (s_.PanAnchor.Y - y));
       s_.PanAnchor = TPoint{x, y};
     } else {
       const TPoint i = ViewToImage(s_.Paint, x, y);
-      if (s_.DragState == kDragSample) {
+      if (s_.DragState == TDragState::Sample) {
         s_.SampleCorners.X2 = i.X;
         s_.SampleCorners.Y2 = i.Y;
       } else if (!s_.SampleCorners.Exists() || !SampleIsArea(s_.SampleCorners)) {
@@ -140,7 +141,7 @@ void TOverlayInput::MouseMove(uint32_t shift, int32_t x, int32_t y) {
   std::lock_guard<std::mutex> lock(s_.StrokeLock);
   if (s_.ActiveStroke < 0 || static_cast<size_t>(s_.ActiveStroke) >= s_.Strokes.size()) return;
   TInk& k = s_.Strokes[static_cast<size_t>(s_.ActiveStroke)];
-  if (k.Kind >= 0) return;
+  if (!IsRectangle(k)) return;
   if (k.DirtyRect.Left != kNoDirtyRect.Left) desk_.Invalidate(k.DirtyRect);
   k.TargetPos = TPointF{x + 0.5, y + 0.5};
   const TPointF a = k.PenPos, b = k.TargetPos;
@@ -158,14 +159,14 @@ void TOverlayInput::MouseUp(TMouseButton button, uint32_t shift, int32_t x, int3
     std::lock_guard<std::mutex> lock(s_.StrokeLock);
     s_.ActiveStroke = -1;
   }
-  const int32_t drag = s_.DragState;
-  s_.DragState = kDragIdle;
-  if (drag == kDragCancelOnRelease) {
+  const TDragState drag = s_.DragState;
+  s_.DragState = TDragState::Idle;
+  if (drag == TDragState::CancelOnRelease) {
     desk_.Cancel();
     return;
   }
-  if (drag == kDragSample && SampleIsArea(s_.SampleCorners)) desk_.PlaySound("DoubleBlip.wav", false);
-  if (drag > 0) desk_.Commit();
+  if (drag == TDragState::Sample && SampleIsArea(s_.SampleCorners)) desk_.PlaySound("DoubleBlip.wav", false);
+  if (drag == TDragState::Select) desk_.Commit();
 }
 
 void TOverlayInput::KeyDown(uint32_t key, uint32_t shift) {
@@ -223,7 +224,7 @@ void TOverlayInput::MouseWheel(uint32_t shift, int32_t wheelDelta) {
 bool TOverlayInput::Gesture(const TGestureEvent& g) {
   switch (g.Kind) {
     case TGestureKind::Zoom: {
-      if (s_.DragState != kDragIdle) return true;
+      if (s_.DragState != TDragState::Idle) return true;
       if (g.Begin) {
         s_.GestureBase = std::log2(s_.TargetZoom.load());
         s_.GestureDistance = g.Distance;
@@ -231,9 +232,9 @@ bool TOverlayInput::Gesture(const TGestureEvent& g) {
       }
       if (!g.End) {
         // The view pans with the fingers' centre.
-        s_.DragState = kDragPan;
+        s_.DragState = TDragState::Pan;
         MouseMove(0, g.Location.X, g.Location.Y);
-        s_.DragState = kDragIdle;
+        s_.DragState = TDragState::Idle;
       }
       // 128 more pixels between the fingers double the zoom.
       const double wanted = std::exp2((g.Distance - s_.GestureDistance) / 128.0 + s_.GestureBase);
@@ -242,7 +243,7 @@ bool TOverlayInput::Gesture(const TGestureEvent& g) {
       return true;
     }
     case TGestureKind::TwoFingerTap:
-      if (s_.DragState != kDragIdle) return true;
+      if (s_.DragState != TDragState::Idle) return true;
       if (s_.TargetZoom.load() > 1) {
         SetZoom(false, nullptr, 1);
       } else {
@@ -251,7 +252,7 @@ bool TOverlayInput::Gesture(const TGestureEvent& g) {
       return true;
     case TGestureKind::PressAndTap:
       if (g.Begin) {
-        pressAndTap_ = s_.DragState == kDragIdle;
+        pressAndTap_ = s_.DragState == TDragState::Idle;
         if (pressAndTap_) MouseDown(TMouseButton::Left, kCtrlHeld, g.TapLocation.X, g.TapLocation.Y);
       }
       if (!pressAndTap_) return true;
@@ -315,7 +316,7 @@ void TOverlayInput::SetZoom(bool centreOnMonitor, const TPoint* anchor, double z
     }
     if (moveThere) desk_.MovePointer(screenCentre);
   }
-  if (s_.DragState != kDragSample) {
+  if (s_.DragState != TDragState::Sample) {
     desk_.SetCursorShape(z > 1 || s_.ZoomMode ? TOverlayCursor::SizeAll : TOverlayCursor::Cross);
   }
   desk_.InvalidateAll();

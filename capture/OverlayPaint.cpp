@@ -25,7 +25,7 @@ std::vector<TInk> SnapshotStrokes(TOverlayState& s) {
 }
 
 TMagnifierScene MagnifierSceneOf(const TOverlayState& s, const TDIB* frozen) {
-  return TMagnifierScene{frozen, s.Paint, static_cast<uint32_t>(MagnifierFilter), s.SampleCorners, s.SampleColor,
+  return TMagnifierScene{frozen, s.Paint, MagnifierFilter, s.SampleCorners, s.SampleColor,
                          s.FrameCount.load()};
 }
 

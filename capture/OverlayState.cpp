@@ -2,7 +2,7 @@
 
 namespace capyra {
 
-int32_t MagnifierFilter = 1;
+TMagnifierFilter MagnifierFilter = TMagnifierFilter::Nearest;
 
 void SetPenSize(TOverlayState& s, float size, double pixelsPerInch) {
   s.PenSize.store(size);

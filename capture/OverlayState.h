@@ -9,24 +9,26 @@
 #include <vector>
 
 #include "capture/Ink.h"
+#include "capture/MagnifierFilter.h"
 #include "capture/OverlayView.h"
 #include "gfx/DIBmp.h"
 #include "gfx/Geometry.h"
 
 namespace capyra {
 
-// The magnifier's resampling (nearest neighbour 1 or cubic 4), switched by the middle
-// button and kept for later overlays. Main thread.
-extern int32_t MagnifierFilter;
+// The magnifier's resampling (nearest neighbour or cubic), switched by the middle button
+// and kept for later overlays. Main thread.
+extern TMagnifierFilter MagnifierFilter;
 
-// DragState values.
-enum TDragState : int32_t {
-  kDragIdle = 0,
-  kDragSelect = 1,
-  kDragAnnotate = -1,
-  kDragPan = -10,
-  kDragSample = -11,
-  kDragCancelOnRelease = -100,
+// What a held button does. A press that draws selects or annotates; with the magnifier
+// it pans, samples a colour, or cancels the overlay when released.
+enum class TDragState : int32_t {
+  Idle = 0,
+  Select = 1,
+  Annotate = -1,
+  Pan = -10,
+  Sample = -11,
+  CancelOnRelease = -100,
 };
 
 struct TOverlayState {
@@ -60,7 +62,7 @@ struct TOverlayState {
   std::atomic<int32_t> FrameCount{0};
 
   // Main thread only.
-  int32_t DragState = kDragIdle;
+  TDragState DragState = TDragState::Idle;
   TPoint PanAnchor;  // client coordinates
   TViewMapping Paint;  // PaintZoom and PaintOffset: the view of the latest paint
   double GestureBase = 0.0;

@@ -24,7 +24,7 @@ void DrawPointerImage(const TPointerImage& image, TDIB& dest, int32_t x, int32_t
   BlendOver(sprite, dest, x, y, 256, sprite.BoundsRect());
 }
 
-void GrabScreen(int32_t mode, bool capturePointer, TScreenSource& source) {
+void GrabScreen(TCaptureMode mode, bool capturePointer, TScreenSource& source) {
   const TRect screen = source.VirtualScreen();
   DesktopOrigin = TPoint{screen.Left, screen.Top};
   const int32_t width = screen.Width() > 0 ? screen.Width() : 1;
@@ -36,15 +36,15 @@ void GrabScreen(int32_t mode, bool capturePointer, TScreenSource& source) {
   ScreenCopy.reset();  // gives back the memory of an earlier grab before the next
   // The whole screen is used where it arrives when the source can hand it over.
   std::unique_ptr<TDIB> copy;
-  if (mode != kCaptureWindow) copy = source.GrabInPlace(Offset(whole, DesktopOrigin.X, DesktopOrigin.Y));
+  if (mode != TCaptureMode::Window) copy = source.GrabInPlace(Offset(whole, DesktopOrigin.X, DesktopOrigin.Y));
   if (copy && (copy->Width() != width || copy->Height() != height || copy->BitCount() != 32)) copy.reset();
   const bool grabbed = copy != nullptr;
   // Otherwise the screen arrives as 32-bit rows. The buffer is not cleared: every pixel
-  // is either copied or filled black (outside the window in mode 1, or where the copy
+  // is either copied or filled black (outside the window in the window mode, or where the copy
   // failed).
   if (!copy) copy = std::make_unique<TDIB>(width, height, 32, true);
   TDIB& grab = *copy;
-  if (mode == kCaptureWindow) {
+  if (mode == TCaptureMode::Window) {
     TRect window;
     if (source.ForegroundWindowRect(window)) r = Offset(window, -DesktopOrigin.X, -DesktopOrigin.Y);
     r = Intersect(r, whole);
@@ -53,11 +53,11 @@ void GrabScreen(int32_t mode, bool capturePointer, TScreenSource& source) {
   CaptureArea = r;
   if (!grabbed && !r.IsEmpty() &&
       !source.CopyScreen(Offset(r, DesktopOrigin.X, DesktopOrigin.Y), grab, r.Left, r.Top) &&
-      mode != kCaptureWindow) {
+      mode != TCaptureMode::Window) {
     FillRect(grab, r, 0xFF000000u, 256);
   }
 
-  if (capturePointer && mode != kCaptureZoom) {
+  if (capturePointer && mode != TCaptureMode::Zoom) {
     TPointerImage pointer;
     if (source.ReadPointerImage(pointer)) {
       DrawPointerImage(pointer, grab, pointer.Position.X - pointer.HotX - DesktopOrigin.X,

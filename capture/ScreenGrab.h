@@ -3,13 +3,12 @@
 #include <cstdint>
 #include <memory>
 
+#include "capture/CaptureMode.h"
 #include "capture/ScreenSource.h"
 #include "gfx/DIBmp.h"
 #include "gfx/Geometry.h"
 
 namespace capyra {
-
-enum TCaptureMode : int32_t { kCaptureScreen = 0, kCaptureWindow = 1, kCaptureZoom = 2 };
 
 // Process-wide values of the capture being made (main thread only).
 // ScreenCopy is the grabbed picture as 32-bit B, G, R, pad rows (the pad byte means
@@ -21,9 +20,9 @@ extern TPoint DesktopOrigin;                // screen coordinates of that corner
 extern TRect CaptureArea;                   // the part of the picture holding captured pixels
 
 // Fills ScreenCopy, DesktopOrigin and CaptureArea and drops any earlier FrozenScreen.
-// Mode 1 keeps only the foreground window (black elsewhere); the pointer is drawn unless
-// Mode is 2 or CapturePointer is off.
-void GrabScreen(int32_t mode, bool capturePointer, TScreenSource& source);
+// The window mode keeps only the foreground window (black elsewhere); the pointer is drawn
+// unless the mode is the zoom's or CapturePointer is off.
+void GrabScreen(TCaptureMode mode, bool capturePointer, TScreenSource& source);
 
 // Makes FrozenScreen from ScreenCopy unless it exists already, and returns it (null when
 // there is no grab). Everything that reads FrozenScreen calls this first.

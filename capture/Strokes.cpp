@@ -12,12 +12,6 @@ TPoly DrawingPoints(const TInk& ink, bool annotation) {
   return points;
 }
 
-TPoly GetStrokePoints(TOverlayState& s, int32_t index) {
-  std::lock_guard<std::mutex> lock(s.StrokeLock);
-  if (index < 0 || static_cast<size_t>(index) >= s.Strokes.size()) return {};
-  return DrawingPoints(s.Strokes[static_cast<size_t>(index)], index > 0);
-}
-
 TRect RectangleSelectionPixels(const TPoly& q) {
   if (q.size() < 3) return TRect{};
   const TPointF a = q[0], b = q[2];
@@ -28,7 +22,7 @@ TRect RectangleSelectionPixels(const TPoly& q) {
 }
 
 TRect RectPixelBounds(const TInk& ink) {
-  return ink.Kind >= 0 || ink.Points.size() < 4 ? ink.DirtyRect : RectangleSelectionPixels(ink.Points);
+  return !IsRectangle(ink) || ink.Points.size() < 4 ? ink.DirtyRect : RectangleSelectionPixels(ink.Points);
 }
 
 void RectStrokeBounds(TOverlayState& s, int32_t index) {

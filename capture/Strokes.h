@@ -15,10 +15,6 @@ int32_t StrokeMargin(float penWidth);
 // 1/1024 pixel to its right, so that it shows as a round dot.
 TPoly DrawingPoints(const TInk& ink, bool annotation);
 
-// A copy of stroke Index's points for drawing (DrawingPoints), taken under StrokeLock.
-// Empty for an index outside the list.
-TPoly GetStrokePoints(TOverlayState& s, int32_t index);
-
 // The pixels between the two corner pixels (points 0 and 2) of a rectangle's outline.
 TRect RectangleSelectionPixels(const TPoly& q);
 

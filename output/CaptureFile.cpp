@@ -11,20 +11,20 @@
 
 namespace capyra {
 
-bool EncodeCapture(const TDIB& capture, const TDIB& flat, int format, const TExportOptions& options,
+bool EncodeCapture(const TDIB& capture, const TDIB& flat, TExportFormat format, const TExportOptions& options,
                    std::u16string_view comment, std::string& bytes) {
   try {
     switch (format) {
-      case kFormatPng: {
+      case TExportFormat::Png: {
         const TExportImage image = PrepareExportImage(capture, options, comment);
         const bool alpha = options.TransparentPng && image.Image().BitCount() == 32;
         return EncodePng(image.Image(), alpha ? TPngAlpha::Unpremultiplied : TPngAlpha::None, kPngFileLevel, bytes);
       }
-      case kFormatJpg: {
+      case TExportFormat::Jpg: {
         const TExportImage image = PrepareExportImage(flat, options, comment);
         return EncodeJpeg(image.Image(), options.JpegQuality, bytes);
       }
-      case kFormatBmp: {
+      case TExportFormat::Bmp: {
         const TExportImage image = PrepareExportImage(flat, options, comment);
         if (image.Image().Empty()) return false;
         TMemoryStream stream;

@@ -5,6 +5,7 @@
 #include <string_view>
 
 #include "gfx/DIBmp.h"
+#include "output/ExportFormats.h"
 #include "output/ExportImage.h"
 
 namespace capyra {
@@ -12,8 +13,8 @@ namespace capyra {
 // The file contents for Format: PNG from the 32-bit Capture (with its alpha, colours
 // un-premultiplied, when TransparentPng; else its colour bytes as stored), JPEG and BMP
 // (24-bit, top-down) from the 24-bit Flat picture; each scaled and stamped first. False,
-// with Bytes unchanged, for a format outside 0..2 or when encoding fails.
-bool EncodeCapture(const TDIB& capture, const TDIB& flat, int format, const TExportOptions& options,
+// with Bytes unchanged, for a format outside the three or when encoding fails.
+bool EncodeCapture(const TDIB& capture, const TDIB& flat, TExportFormat format, const TExportOptions& options,
                    std::u16string_view comment, std::string& bytes);
 
 // Writes Bytes to a temporary file beside Path and renames it to Path (replacing a file

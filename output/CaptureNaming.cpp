@@ -95,7 +95,7 @@ std::string MakeUniqueFileName(const std::string& path) {
   return candidate;
 }
 
-std::string MakeCaptureFileName(const std::string& folder, std::u16string_view title, int format) {
+std::string MakeCaptureFileName(const std::string& folder, std::u16string_view title, TExportFormat format) {
   std::string name = SanitizeFileName(title);
   if (name.empty()) name = kDefaultCaptureName;
   return MakeUniqueFileName(AddTrailingBackslash(folder) + name + FormatExtension(format));

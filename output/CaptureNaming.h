@@ -4,6 +4,8 @@
 #include <string>
 #include <string_view>
 
+#include "output/ExportFormats.h"
+
 namespace capyra {
 
 // The stem used when the title gives no usable name.
@@ -27,7 +29,7 @@ std::string MakeUniqueFileName(const std::string& path);
 
 // Folder + the sanitised title (the default stem when empty) + the format's extension,
 // made unique.
-std::string MakeCaptureFileName(const std::string& folder, std::u16string_view title, int format);
+std::string MakeCaptureFileName(const std::string& folder, std::u16string_view title, TExportFormat format);
 
 // Documents + "My Screen Captures/", created when missing. Only that one level is made: in
 // a missing documents folder nothing is created, and writing there fails later.

@@ -54,8 +54,8 @@ void TCaptureOutput::AfterOperation() {
   desk_.CloseMainWindow();
 }
 
-std::string TCaptureOutput::SaveCapture(const std::string& path, int format) {
-  if (!CaptureExists() || format < 0 || format >= kFormatCount) return {};
+std::string TCaptureOutput::SaveCapture(const std::string& path, TExportFormat format) {
+  if (!CaptureExists() || !IsKnownFormat(format)) return {};
   TBusyScope busy;
   const TSettingsValues settings = desk_.Settings();
   TExportOptions options;
@@ -73,11 +73,11 @@ std::string TCaptureOutput::SaveCapture(const std::string& path, int format) {
   return target;
 }
 
-std::string TCaptureOutput::MakeWorkFileName(int format) {
+std::string TCaptureOutput::MakeWorkFileName(TExportFormat format) {
   return MakeCaptureFileName(EnsureWorkFolder(desk_.DocumentsFolder()), desk_.Title(), format);
 }
 
-std::string TCaptureOutput::SaveWorkFile(int format) { return SaveCapture(MakeWorkFileName(format), format); }
+std::string TCaptureOutput::SaveWorkFile(TExportFormat format) { return SaveCapture(MakeWorkFileName(format), format); }
 
 void TCaptureOutput::RemoveOldMailAttachments() {
   const std::string documents = desk_.DocumentsFolder();
@@ -88,7 +88,7 @@ void TCaptureOutput::RemoveOldMailAttachments() {
 void TCaptureOutput::EmailBtnClick() {
   if (!CaptureExists()) return;
   RemoveOldMailAttachments();
-  const int format = desk_.Settings().FormatSel;
+  const TExportFormat format = ExportFormatAt(desk_.Settings().FormatSel);
   const std::string folder = EnsureMailFolder(EnsureWorkFolder(desk_.DocumentsFolder()));
   const std::string path = SaveCapture(MakeCaptureFileName(folder, desk_.Title(), format), format);
   if (path.empty()) return;
@@ -104,7 +104,7 @@ void TCaptureOutput::ToDesktopBtnClick() {
     desk_.ShowError(kNoDesktopText);
     return;
   }
-  const int format = desk_.Settings().FormatSel;
+  const TExportFormat format = ExportFormatAt(desk_.Settings().FormatSel);
   const std::string written = SaveCapture(MakeCaptureFileName(folder, desk_.Title(), format), format);
   if (!written.empty()) desk_.AddToRecent(written);
   AfterOperation();
@@ -112,35 +112,35 @@ void TCaptureOutput::ToDesktopBtnClick() {
 
 void TCaptureOutput::SaveAsBtnClick() {
   if (!CaptureExists()) return;
-  const int format = std::clamp(desk_.Settings().FormatSel, 0, kFormatCount - 1);
+  const TExportFormat format = ExportFormatAt(std::clamp(desk_.Settings().FormatSel, 0, kFormatCount - 1));
   std::string chosen;
-  int filter = format + 1;
-  if (!desk_.RunSaveDialog(format + 1, SanitizeFileName(desk_.Title()), chosen, filter)) return;
-  const std::string written = SaveCapture(chosen, filter - 1);
+  int filter = SaveFilterOf(format);
+  if (!desk_.RunSaveDialog(SaveFilterOf(format), SanitizeFileName(desk_.Title()), chosen, filter)) return;
+  const std::string written = SaveCapture(chosen, ExportFormatOfSaveFilter(filter));
   if (written.empty()) return;
   desk_.AddToRecent(written);
   AfterOperation();
 }
 
-void TCaptureOutput::OpenWorkFile(int format, const std::string& verb) {
+void TCaptureOutput::OpenWorkFile(TExportFormat format, const std::string& verb) {
   const std::string path = SaveWorkFile(format);
   if (!path.empty()) desk_.OpenFile(path, verb);
   AfterOperation();
 }
 
-void TCaptureOutput::EditBtnClick() { OpenWorkFile(desk_.Settings().EditFormatSel, "edit"); }
+void TCaptureOutput::EditBtnClick() { OpenWorkFile(ExportFormatAt(desk_.Settings().EditFormatSel), "edit"); }
 
-void TCaptureOutput::PrintBtnClick() { OpenWorkFile(kFormatBmp, "print"); }
+void TCaptureOutput::PrintBtnClick() { OpenWorkFile(TExportFormat::Bmp, "print"); }
 
 std::string TCaptureOutput::BeginDrag() {
   dragFileName_.clear();
-  if (CaptureExists()) dragFileName_ = MakeWorkFileName(desk_.Settings().FormatSel);
+  if (CaptureExists()) dragFileName_ = MakeWorkFileName(ExportFormatAt(desk_.Settings().FormatSel));
   return dragFileName_;
 }
 
 void TCaptureOutput::DragSourceDrop(const std::string& offeredName) {
   if (offeredName.empty()) return;
-  const std::string written = SaveCapture(offeredName, desk_.Settings().FormatSel);
+  const std::string written = SaveCapture(offeredName, ExportFormatAt(desk_.Settings().FormatSel));
   if (!written.empty()) desk_.AddToRecent(written);
 }
 

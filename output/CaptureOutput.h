@@ -7,6 +7,7 @@
 
 #include "capture/CaptureComposition.h"
 #include "gfx/DIBmp.h"
+#include "output/ExportFormats.h"
 #include "output/Mailer.h"
 #include "util/SettingsModel.h"
 
@@ -88,10 +89,10 @@ class TCaptureOutput {
   // Writes the current capture to Path in Format (the extension is appended unless
   // present). Returns the path written, or empty when nothing was written: without a
   // capture or with an unknown format silently, else after "Could not save the capture.".
-  std::string SaveCapture(const std::string& path, int format);
+  std::string SaveCapture(const std::string& path, TExportFormat format);
   // The work folder's file name for Format, and that file written (empty on failure).
-  std::string MakeWorkFileName(int format);
-  std::string SaveWorkFile(int format);
+  std::string MakeWorkFileName(TExportFormat format);
+  std::string SaveWorkFile(TExportFormat format);
   // Removes e-mail attachments older than a day; run at start-up and before each mail.
   void RemoveOldMailAttachments();
 
@@ -118,7 +119,7 @@ class TCaptureOutput {
   const std::string& DragFileName() const { return dragFileName_; }
 
  private:
-  void OpenWorkFile(int format, const std::string& verb);
+  void OpenWorkFile(TExportFormat format, const std::string& verb);
 
   TCaptureDesk& desk_;
   TMailer* mailer_;

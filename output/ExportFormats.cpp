@@ -15,27 +15,28 @@ bool EndsWithNoCase(const std::string& s, const char* tail) {
   });
 }
 
-bool HasFormatExtension(const std::string& path, int format) {
-  return EndsWithNoCase(path, FormatExtension(format)) || (format == kFormatJpg && EndsWithNoCase(path, ".jpeg"));
+bool HasFormatExtension(const std::string& path, TExportFormat format) {
+  return EndsWithNoCase(path, FormatExtension(format)) ||
+         (format == TExportFormat::Jpg && EndsWithNoCase(path, ".jpeg"));
 }
 
 }  // namespace
 
-const char* FormatExtension(int format) {
+const char* FormatExtension(TExportFormat format) {
   static const char* const kExtensions[kFormatCount] = {".png", ".jpg", ".bmp"};
-  return kExtensions[std::clamp(format, 0, kFormatCount - 1)];
+  return kExtensions[std::clamp(ListIndexOf(format), 0, kFormatCount - 1)];
 }
 
-std::string WithFormatExtension(const std::string& path, int format) {
-  const int f = std::clamp(format, 0, kFormatCount - 1);
+std::string WithFormatExtension(const std::string& path, TExportFormat format) {
+  const TExportFormat f = ExportFormatAt(std::clamp(ListIndexOf(format), 0, kFormatCount - 1));
   return HasFormatExtension(path, f) ? path : path + FormatExtension(f);
 }
 
-int FormatOfFileName(const std::string& path) {
-  for (int f = 0; f < kFormatCount; ++f) {
-    if (HasFormatExtension(path, f)) return f;
+std::optional<TExportFormat> FormatOfFileName(const std::string& path) {
+  for (int i = 0; i < kFormatCount; ++i) {
+    if (HasFormatExtension(path, ExportFormatAt(i))) return ExportFormatAt(i);
   }
-  return -1;
+  return std::nullopt;
 }
 
 }  // namespace capyra

@@ -1,23 +1,8 @@
 #include "platform/QtTouchInput.h"
 
-#include <QInputDevice>
-#include <QPointingDevice>
 #include <cmath>
 
 namespace capyra {
-
-TTouchCaps DetectTouchCapsFromQt() {
-  std::vector<TInputDeviceInfo> devices;
-  for (const QInputDevice* d : QInputDevice::devices()) {
-    TInputDeviceInfo info;
-    info.TouchScreen = d->type() == QInputDevice::DeviceType::TouchScreen;
-    info.PenOrPad = d->type() == QInputDevice::DeviceType::Stylus || d->type() == QInputDevice::DeviceType::Airbrush ||
-                    d->type() == QInputDevice::DeviceType::TouchPad;
-    if (const auto* p = qobject_cast<const QPointingDevice*>(d)) info.MaxContacts = p->maximumPoints();
-    devices.push_back(info);
-  }
-  return DetectTouchCaps(devices);
-}
 
 std::vector<TTouchInput> TouchInputsFromEvent(const QTouchEvent& event, double ratio) {
   std::vector<TTouchInput> out;

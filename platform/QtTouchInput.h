@@ -1,14 +1,11 @@
 #pragma once
-// Touch on the Qt desktop: the digitisers from Qt's input devices (XInput 2), and Qt's
-// touch events turned into the touch engine's inputs.
+// Touch on the Qt desktop: Qt's touch events turned into the touch engine's inputs.
 #include <QTouchEvent>
 #include <vector>
 
 #include "ui/TouchTools.h"
 
 namespace capyra {
-
-TTouchCaps DetectTouchCapsFromQt();
 
 // The points of a touch event as inputs: positions and sizes in hundredths of a physical
 // pixel (the ratio is physical pixels per logical one).

@@ -6,6 +6,7 @@
 
 #include <cerrno>
 
+#include "platform/Trace.h"
 #include "util/PercentEncoding.h"
 
 extern char** environ;
@@ -52,6 +53,12 @@ int RunProgram(const std::vector<std::string>& arguments) {
   while (::waitpid(pid, &status, 0) < 0)
     if (errno != EINTR) return -1;
   return WIFEXITED(status) ? WEXITSTATUS(status) : -1;
+}
+
+int TXdgMailer::SendMapiMail(const TMailMessage& message) {
+  const int result = RunProgram(XdgEmailArguments(message));
+  TraceNote("mail", "result " + std::to_string(result));  // the desktop tests wait for the answer
+  return result;
 }
 
 }  // namespace capyra

@@ -24,7 +24,7 @@ int RunProgram(const std::vector<std::string>& arguments);
 class TXdgMailer : public TMailer {
  public:
   // xdg-email returns once the mail program has been started: 0 when it took the message.
-  int SendMapiMail(const TMailMessage& message) override { return RunProgram(XdgEmailArguments(message)); }
+  int SendMapiMail(const TMailMessage& message) override;
 };
 
 }  // namespace capyra

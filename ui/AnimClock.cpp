@@ -1,7 +1,5 @@
 #include "ui/AnimClock.h"
 
-#include <cmath>
-
 namespace capyra {
 
 int32_t FramePeriod = 16;
@@ -33,11 +31,6 @@ void AnimUnsubscribeOwner(void* owner) {
 int32_t AnimFrames() { return kept ? kept->FramesElapsed() : 1; }
 
 int32_t AnimElapsedMs() { return kept ? kept->ElapsedMs() : FramePeriod; }
-
-double AnimDecayFactor(double t) {
-  if (t <= 0) return 0;
-  return std::exp(AnimElapsedMs() * std::log(0.01) / t);
-}
 
 void AnimSetFramePeriod(int32_t period) {
   FramePeriod = period;

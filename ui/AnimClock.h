@@ -20,9 +20,6 @@ void AnimUnsubscribeOwner(void* owner);
 // Frames and milliseconds carried by the tick being dispatched (1 frame outside one).
 int32_t AnimFrames();
 int32_t AnimElapsedMs();
-// The factor a remaining distance shrinks by in this tick so that it falls to 1 % in
-// T ms; 0 when T <= 0.
-double AnimDecayFactor(double t);
 void AnimSetFramePeriod(int32_t period);
 // Gives the kept reference back (program exit).
 void AnimClockAtExit();

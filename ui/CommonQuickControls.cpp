@@ -35,7 +35,6 @@ void TQuickPaintBox::SetBorderStyle(TQuickBorderStyle style) {
   UpdateBorderWidth();
 }
 
-void TQuickPaintBox::ScaleChanged() { UpdateBorderWidth(); }
 
 void TQuickPaintBox::UpdateBorderWidth() {
   const int32_t w = Metrics().ThinLineWidth * BorderLineCount(borderStyle_);

@@ -22,8 +22,6 @@ class TQuickPaintBox : public TQuickGraphicControl {
   TQuickPaintBox();
   TQuickBorderStyle BorderStyle() const { return borderStyle_; }
   void SetBorderStyle(TQuickBorderStyle style);
-  // Recomputes the border after the metrics changed.
-  void ScaleChanged();
   int32_t BorderWidth() const { return borderWidth_; }
   // The rectangle grown by the border on every side.
   TRect PaintBounds() const override;

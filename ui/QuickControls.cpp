@@ -26,8 +26,6 @@ void TQuickControl::SetFocus() {
   if (OnFocusedControlChanged) OnFocusedControlChanged(this);
 }
 
-bool TQuickControl::Focused() const { return focused == this; }
-
 bool TQuickControl::ContainsFocus() const {
   for (const TQuickControl* c = focused; c; c = c->parent_)
     if (c == this) return true;
@@ -111,16 +109,6 @@ void TQuickControl::BringToFront() {
   s.push_back(this);
   InvalidatePaintList();
   Invalidate();
-}
-
-void TQuickControl::SendToBack() {
-  if (!parent_) return;
-  Invalidate();
-  auto& s = parent_->children_;
-  s.erase(std::remove(s.begin(), s.end(), this), s.end());
-  s.insert(s.begin(), this);
-  InvalidatePaintList();
-  if (parent_) parent_->Invalidate();
 }
 
 void TQuickControl::SetBounds(const TRect& r) {

@@ -72,7 +72,6 @@ class TQuickControl {
   void SetParent(TQuickControl* parent);
   const std::vector<TQuickControl*>& Children() const { return children_; }  // bottom first
   void BringToFront();
-  void SendToBack();
   bool Windowed() const { return windowed_; }
 
   // Bounds in the parent's client coordinates.
@@ -130,7 +129,6 @@ class TQuickControl {
 
   // Keyboard focus among the framework's controls.
   void SetFocus();
-  bool Focused() const;
   // This control or one inside it has the focus.
   bool ContainsFocus() const;
 

@@ -23,7 +23,7 @@ bool ParseInt(const std::string& s, int32_t& v) {
   return r.ec == std::errc() && r.ptr == end;
 }
 
-bool ParseRegion(const std::string& s, TRect& r) {
+bool ParseRegion(const std::string& s, TScreenRegion& r) {
   int32_t v[4];
   size_t at = 0;
   for (int i = 0; i < 4; ++i) {
@@ -32,7 +32,7 @@ bool ParseRegion(const std::string& s, TRect& r) {
     at = comma + 1;
   }
   if (v[2] <= 0 || v[3] <= 0) return false;
-  r = MakeSizedRect(v[0], v[1], v[2], v[3]);
+  r = TScreenRegion{v[0], v[1], v[2], v[3]};
   return true;
 }
 
@@ -41,14 +41,6 @@ bool ParseSeconds(const std::string& s, double& v) {
   char* end = nullptr;
   v = std::strtod(s.c_str(), &end);
   return end == s.c_str() + s.size() && std::isfinite(v) && v <= kLongestDelaySeconds;
-}
-
-bool KnownPictureExtension(const std::string& file) {
-  const size_t dot = file.rfind('.');
-  const size_t slash = file.rfind('/');
-  if (dot == std::string::npos || (slash != std::string::npos && dot < slash)) return false;
-  const std::string ext = Lower(file.substr(dot + 1));
-  return ext == "png" || ext == "jpg" || ext == "jpeg" || ext == "bmp";
 }
 
 TCommandLine Only(TStartKind kind) {
@@ -120,7 +112,6 @@ TCommandLine ParseCommandLine(const std::vector<std::string>& args) {
     } else if (value("-o", v) || value("--output", v)) {
       if (!c.Error.empty()) return Bad(c.Error);
       if (v.empty()) return Bad("-o needs a file name");
-      if (!KnownPictureExtension(v)) return Bad("the file name must end in .png, .jpg, .jpeg or .bmp: '" + v + "'");
       c.Shot.OutputFile = v;
       shotOption = true;
     } else if (!a.empty() && a[0] == '-') {

@@ -2,10 +2,9 @@
 // The program's command line. A plain start opens a capture at once and "/Tray" (any
 // letter case) starts in the notification area, as always; the options ask a running
 // instance for a capture, or take one picture without the overlay for scripts.
+#include <cstdint>
 #include <string>
 #include <vector>
-
-#include "gfx/Geometry.h"
 
 namespace capyra {
 
@@ -22,13 +21,19 @@ enum class TStartKind {
 // What the three hot keys do, by the capture mode the program gives each.
 enum class TCaptureRequest { Screen = 0, Window = 1, Zoom = 2 };
 
+// A rectangle of the screen as the command line gives it, in screen pixels.
+struct TScreenRegion {
+  int32_t X = 0, Y = 0, Width = 0, Height = 0;
+  bool operator==(const TScreenRegion&) const = default;
+};
+
 struct TOneShot {
   bool Window = false;     // the window in front only
-  bool HasRegion = false;  // a rectangle of the screen (screen pixels)
-  TRect Region;
+  bool HasRegion = false;  // a rectangle of the screen
+  TScreenRegion Region;
   double DelaySeconds = 0;
   int Pointer = -1;         // 1 drawn in, 0 left out, -1 as the settings say
-  std::string OutputFile;   // written in the format of its extension
+  std::string OutputFile;   // written in the format of its extension (checked by the writer)
   bool Clipboard = false;   // handed to the clipboard instead
 };
 

@@ -200,7 +200,6 @@ TRegistryStore::TSection& TRegistryStore::SectionFor(std::string_view key) {
   return sections_.back();
 }
 
-bool TRegistryStore::HasKey(std::string_view key) const { return FindSection(key) != nullptr; }
 
 TRegistryRead TRegistryStore::ReadString(std::string_view key, std::string_view name) const {
   const TSection* s = FindSection(key);

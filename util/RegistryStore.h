@@ -57,7 +57,6 @@ class TRegistryStore {
 
   // Whether any line of the file had to be given up.
   bool Damaged() const { return damaged_; }
-  bool HasKey(std::string_view key) const;
 
  private:
   struct TValue {

@@ -5,10 +5,6 @@
 
 namespace capyra {
 
-void TStream::ReadBuffer(void* buffer, size_t count) {
-  if (Read(buffer, count) != count) throw EStreamError("Stream read error");
-}
-
 void TStream::WriteBuffer(const void* buffer, size_t count) {
   if (Write(buffer, count) != count) throw EStreamError("Stream write error");
 }

@@ -26,7 +26,6 @@ class TStream {
 
   int64_t Remaining() const { return Size() - Position(); }
   // All or nothing: raise EStreamError on a short transfer.
-  void ReadBuffer(void* buffer, size_t count);
   void WriteBuffer(const void* buffer, size_t count);
 };
 

@@ -147,7 +147,6 @@ void TAgg2D::ResetPath() {
   path_.move_to(0, 0);
 }
 
-void TAgg2D::ClosePolygon() { path_.close_polygon(); }
 
 void TAgg2D::Polygon(const TPointF* points, size_t count, int flag) {
   path_.remove_all();

@@ -81,7 +81,6 @@ class TAgg2D {
   void FillEvenOdd(bool evenOdd);
 
   void ResetPath();
-  void ClosePolygon();
   void Polygon(const TPointF* points, size_t count, int flag);
   void Polygon(const TPoly& points, int flag) { Polygon(points.data(), points.size(), flag); }
   void Polyline(const TPointF* points, size_t count);

@@ -22,11 +22,11 @@ TEST(AnnotationColor, PenSizeSetsTheAlpha) {
 TEST(DrawAnnotations, DotsLinesAndRectanglesLandAtTheOffsetInTheInk) {
   std::vector<TInk> strokes(4);
   strokes[0].Points = {{5.5, 5.5}, {60.5, 5.5}};  // the selection is not an annotation
-  strokes[1].Kind = 0;
+  strokes[1].Kind = TInkKind::Finished;
   strokes[1].Points = {{10.5, 10.5}};  // a click: a round dot
-  strokes[2].Kind = 0;
+  strokes[2].Kind = TInkKind::Finished;
   strokes[2].Points = {{10.5, 30.5}, {50.5, 30.5}};
-  strokes[3].Kind = -1;
+  strokes[3].Kind = TInkKind::Rectangle;
   strokes[3].Points = {{60.5, 10.5}, {90.5, 10.5}, {90.5, 40.5}, {60.5, 40.5}};
   TDIB dest(120, 80, 32);
   FillRect(dest, dest.BoundsRect(), 0, 256);

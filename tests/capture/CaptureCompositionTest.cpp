@@ -31,8 +31,8 @@ uint8_t Byte(const TDIB& b, int32_t x, int32_t y, int c) { return b.ScanLine(y)[
 
 TPoly RectOutline(double l, double t, double r, double b) { return TPoly{{l, t}, {r, t}, {r, b}, {l, b}}; }
 
-// A selection stroke: Kind 1 freehand, -1 rectangle (points at the corner pixels' centres).
-TInk SelectionStroke(int32_t kind, TPoly points, TRect dirty) {
+// A selection stroke, freehand or a rectangle (points at the corner pixels' centres).
+TInk SelectionStroke(TInkKind kind, TPoly points, TRect dirty) {
   TInk k;
   k.Kind = kind;
   k.Points = std::move(points);
@@ -40,7 +40,7 @@ TInk SelectionStroke(int32_t kind, TPoly points, TRect dirty) {
   return k;
 }
 TInk RectStroke(double l, double t, double r, double b, TRect dirty) {
-  return SelectionStroke(-1, RectOutline(l, t, r, b), dirty);
+  return SelectionStroke(TInkKind::Rectangle, RectOutline(l, t, r, b), dirty);
 }
 
 TCompositionInput BaseInput(const TDIB& screen) {
@@ -112,7 +112,7 @@ std::vector<int> ReferenceBackground(const TDIB& screen, TRect o, int channel) {
 TEST(CaptureComposition, LassoKeepsMarginOfBlurredLightenedSurroundings) {
   auto screen = MakeScreen(240, 200);
   TCompositionInput in = BaseInput(*screen);
-  in.Strokes[0] = SelectionStroke(0, TPoly{{100.5, 60.5}, {150.5, 100.5}, {120.5, 140.5}, {80.5, 110.5}},
+  in.Strokes[0] = SelectionStroke(TInkKind::Finished, TPoly{{100.5, 60.5}, {150.5, 100.5}, {120.5, 140.5}, {80.5, 110.5}},
                                   TRect{80, 60, 152, 142});
   const TComposedCapture c = ComposeCapture(in);
   ASSERT_TRUE(c.CaptureImage);
@@ -141,7 +141,7 @@ TEST(CaptureComposition, LassoKeepsMarginOfBlurredLightenedSurroundings) {
 TEST(CaptureComposition, LassoMarginStopsAtTheScreenEdge) {
   auto screen = MakeScreen(200, 150);
   TCompositionInput in = BaseInput(*screen);
-  in.Strokes[0] = SelectionStroke(0, TPoly{{10.5, 5.5}, {60.5, 5.5}, {30.5, 50.5}}, TRect{10, 5, 62, 52});
+  in.Strokes[0] = SelectionStroke(TInkKind::Finished, TPoly{{10.5, 5.5}, {60.5, 5.5}, {30.5, 50.5}}, TRect{10, 5, 62, 52});
   const TComposedCapture c = ComposeCapture(in);
   EXPECT_EQ(c.OutputRect, (TRect{0, 0, 94, 84}));
   EXPECT_EQ(c.SelectionRect, (TRect{10, 5, 62, 52}));
@@ -160,7 +160,7 @@ TInk AnnotationStroke(const AnnotationSpec& a) {
     return RectStroke(b.Left + 0.5, b.Top + 0.5, b.Right - 0.5, b.Bottom - 0.5,
                       TRect{b.Left - 21, b.Top - 21, b.Right + 21, b.Bottom + 21});
   }
-  return SelectionStroke(0, TPoly{{(b.Left + b.Right) * 0.5, (b.Top + b.Bottom) * 0.5}}, b);
+  return SelectionStroke(TInkKind::Finished, TPoly{{(b.Left + b.Right) * 0.5, (b.Top + b.Bottom) * 0.5}}, b);
 }
 
 struct AnnotationCase {
@@ -203,8 +203,8 @@ TEST(CaptureComposition, EveryAnnotationIsDrawnOnBothImagesInOutputPixels) {
   TCompositionInput in = BaseInput(*screen);
   in.Strokes[0] = RectStroke(50.5, 50.5, 149.5, 99.5, TRect{29, 29, 171, 121});
   // The first annotation lies inside the selection, the second reaches outside it.
-  in.Strokes.push_back(SelectionStroke(0, TPoly{{90.5, 75.5}, {110.5, 75.5}}, TRect{69, 54, 132, 97}));
-  in.Strokes.push_back(SelectionStroke(0, TPoly{{155.5, 72.5}, {165.5, 72.5}}, TRect{140, 60, 170, 90}));
+  in.Strokes.push_back(SelectionStroke(TInkKind::Finished, TPoly{{90.5, 75.5}, {110.5, 75.5}}, TRect{69, 54, 132, 97}));
+  in.Strokes.push_back(SelectionStroke(TInkKind::Finished, TPoly{{155.5, 72.5}, {165.5, 72.5}}, TRect{140, 60, 170, 90}));
   const TComposedCapture c = ComposeCapture(in);
   ASSERT_TRUE(c.CaptureImage && c.FlatImage);
   EXPECT_EQ(c.OutputRect, (TRect{18, 0, 234, 154}));
@@ -257,7 +257,7 @@ TEST(CaptureComposition, NoUsableSelectionGivesTheWholeCaptureArea) {
 TEST(CaptureComposition, ClickSelectionIsTransparentOverTheBlurredBackground) {
   auto screen = MakeScreen(120, 100);
   TCompositionInput in = BaseInput(*screen);
-  in.Strokes[0] = SelectionStroke(0, TPoly{{60.5, 50.5}}, TRect{48, 38, 73, 63});  // the pen's repaint bounds
+  in.Strokes[0] = SelectionStroke(TInkKind::Finished, TPoly{{60.5, 50.5}}, TRect{48, 38, 73, 63});  // the pen's repaint bounds
   const TComposedCapture c = ComposeCapture(in);
   ASSERT_TRUE(c.CaptureImage);
   for (int32_t y = 0; y < c.CaptureImage->Height(); ++y)

@@ -78,7 +78,7 @@ TEST(CatchThread, SharesStrokesAndViewWithTheMainThread) {
     {
       std::lock_guard<std::mutex> lock(s.StrokeLock);
       TInk ink;
-      ink.Kind = 1;
+      ink.Kind = TInkKind::Following;
       ink.PenPos = TPointF{100.5 + round, 100.5};
       SmootherInit(ink.FilterX, 2, 0.999, 10);
       SmootherInit(ink.FilterY, 2, 0.999, 10);

@@ -22,7 +22,7 @@ class CatchTickTest : public ::testing::Test {
     if (s.Strokes.size() <= index) s.Strokes.resize(index + 1);
     TInk& k = s.Strokes[index];
     k = TInk{};
-    k.Kind = 1;
+    k.Kind = TInkKind::Following;
     k.PenPos = p;
     SmootherInit(k.FilterX, 2, 0.999, rate);
     SmootherInit(k.FilterY, 2, 0.999, rate);
@@ -139,10 +139,10 @@ TEST_F(CatchTickTest, ActivePenRestsNearThePointerAndReleasedStrokeFinishesWhenC
   for (; ticks < 500; ++ticks) {
     StepStrokes(s, TPointF{900, 900}, host);  // the pointer no longer matters
     std::lock_guard<std::mutex> lock(s.StrokeLock);
-    if (s.Strokes[0].Kind == 0) break;
+    if (s.Strokes[0].Kind == TInkKind::Finished) break;
   }
   std::lock_guard<std::mutex> lock(s.StrokeLock);
-  EXPECT_EQ(s.Strokes[0].Kind, 0);
+  EXPECT_EQ(s.Strokes[0].Kind, TInkKind::Finished);
   EXPECT_NEAR(s.Strokes[0].PenPos.X, end.X, 0.25);
   EXPECT_NEAR(s.Strokes[0].Points.back().X, end.X, 2.0);
 }

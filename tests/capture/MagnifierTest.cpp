@@ -25,21 +25,25 @@ class TRecordingText : public TOverlayText {
 };
 
 TEST(MagnifierPlan, FilterAndGridFollowTheZoom) {
+  constexpr TMagnifierFilter kNearest = TMagnifierFilter::Nearest, kLinear = TMagnifierFilter::Linear,
+                             kCubic = TMagnifierFilter::Cubic;
   const struct {
     double zoom;
-    uint32_t filter;
-    uint32_t used;
+    TMagnifierFilter filter;
+    TMagnifierFilter used;
     bool grid;
     double strength;
   } cases[] = {
-      {1.0, 1, 1, false, 0},   {1.5, 1, 2, false, 0},  {1.95, 1, 1, false, 0}, {3.0, 1, 1, false, 0},
-      {3.5, 1, 1, true, 0},    {4.75, 1, 1, true, 16}, {6.0, 1, 1, true, 32},  {32.0, 1, 1, true, 32},
-      {8.0, 4, 4, false, 0},   {1.5, 4, 4, false, 0},
+      {1.0, kNearest, kNearest, false, 0},  {1.5, kNearest, kLinear, false, 0},
+      {1.95, kNearest, kNearest, false, 0}, {3.0, kNearest, kNearest, false, 0},
+      {3.5, kNearest, kNearest, true, 0},   {4.75, kNearest, kNearest, true, 16},
+      {6.0, kNearest, kNearest, true, 32},  {32.0, kNearest, kNearest, true, 32},
+      {8.0, kCubic, kCubic, false, 0},      {1.5, kCubic, kCubic, false, 0},
   };
   for (const auto& c : cases) {
     const TMagnifierPlan p = PlanMagnifier(c.zoom, c.filter);
-    EXPECT_EQ(p.Filter, c.used) << c.zoom << " filter " << c.filter;
-    EXPECT_EQ(p.Grid, c.grid) << c.zoom << " filter " << c.filter;
+    EXPECT_EQ(p.Filter, c.used) << c.zoom << " filter " << InterpolationOf(c.filter);
+    EXPECT_EQ(p.Grid, c.grid) << c.zoom << " filter " << InterpolationOf(c.filter);
     EXPECT_DOUBLE_EQ(p.GridStrength, c.strength) << c.zoom;
   }
 }
@@ -97,7 +101,7 @@ class MagnifierPaintTest : public ::testing::Test {
 };
 
 TEST_F(MagnifierPaintTest, EnlargesWithNearestNeighbourAndDarkensTheGridLines) {
-  TMagnifierScene scene{frozen.get(), TViewMapping{8, TPointF{16, 8}}, 1, TSampleCorners{}, 0, 0};
+  TMagnifierScene scene{frozen.get(), TViewMapping{8, TPointF{16, 8}}, TMagnifierFilter::Nearest, TSampleCorners{}, 0, 0};
   PaintMagnifier(scene, *view, text);
   // Picture pixel (3, 2) covers view (8, 8)..(15, 15); its first row and column carry
   // the grid, its inside is the picture's own colour.
@@ -112,7 +116,7 @@ TEST_F(MagnifierPaintTest, EnlargesWithNearestNeighbourAndDarkensTheGridLines) {
 }
 
 TEST_F(MagnifierPaintTest, NoGridBelowZoomThreeAndAHalfAndBackgroundOutsideThePicture) {
-  TMagnifierScene scene{frozen.get(), TViewMapping{3, TPointF{-20, 0}}, 1, TSampleCorners{}, 0, 0};
+  TMagnifierScene scene{frozen.get(), TViewMapping{3, TPointF{-20, 0}}, TMagnifierFilter::Nearest, TSampleCorners{}, 0, 0};
   PaintMagnifier(scene, *view, text);
   EXPECT_EQ(view->GetPixel(5, 5) & 0xFFFFFF, 0x181818u);  // left of the picture
   for (int32_t x = 20; x < 40; ++x) {
@@ -122,7 +126,7 @@ TEST_F(MagnifierPaintTest, NoGridBelowZoomThreeAndAHalfAndBackgroundOutsideThePi
 }
 
 TEST_F(MagnifierPaintTest, ReadoutTextLinesArePlacedInTheBoxBesideTheSample) {
-  TMagnifierScene scene{frozen.get(), TViewMapping{4, TPointF{0, 0}}, 1, TSampleCorners{5, 6, 5, 6}, 0xFFFFFFu, 0};
+  TMagnifierScene scene{frozen.get(), TViewMapping{4, TPointF{0, 0}}, TMagnifierFilter::Nearest, TSampleCorners{5, 6, 5, 6}, 0xFFFFFFu, 0};
   PaintMagnifier(scene, *view, text);
   // The sample's view rectangle is (20, 24, 24, 28); the box (51, 40, 225, 156).
   ASSERT_EQ(text.calls.size(), 6u);
@@ -161,7 +165,7 @@ TEST_F(MagnifierPaintTest, ReadoutBoxIsShadedBehindEveryLineOfText) {
   // Light, where white text would vanish; a dark corner, so that a stale copy shows.
   FillRect(*frozen, frozen->BoundsRect(), 0xFFF0F0F0u, 256);
   FillRect(*frozen, TRect{0, 0, 4, 4}, 0xFF000000u, 256);
-  TMagnifierScene scene{frozen.get(), TViewMapping{4, TPointF{0, 0}}, 1, TSampleCorners{5, 6, 5, 6}, 0xF0F0F0u, 0};
+  TMagnifierScene scene{frozen.get(), TViewMapping{4, TPointF{0, 0}}, TMagnifierFilter::Nearest, TSampleCorners{5, 6, 5, 6}, 0xF0F0F0u, 0};
   TQuickOverlayText real;
   // An earlier frame with the sample elsewhere: the text drawer keeps its own scratch
   // memory from one frame to the next.

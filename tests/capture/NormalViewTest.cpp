@@ -50,7 +50,7 @@ TEST_F(NormalViewTest, PaintsOnlyInsideTheRectangleAndTintsIt) {
 }
 
 TEST_F(NormalViewTest, LassoCutsTheTintAwayInsideAndDrawsTheOutline) {
-  strokes[0].Kind = 0;
+  strokes[0].Kind = TInkKind::Finished;
   strokes[0].Points = {{40.5, 40.5}, {160.5, 40.5}, {160.5, 120.5}, {40.5, 120.5}};
   view.Paint(Scene(), *layer, *dest, dest->BoundsRect());
   EXPECT_EQ(Rgb(dest->GetPixel(100, 80)), 0xFFFFFFu) << "inside the lasso the screen shows untinted";
@@ -67,7 +67,7 @@ TEST_F(NormalViewTest, LassoCutsTheTintAwayInsideAndDrawsTheOutline) {
 }
 
 TEST_F(NormalViewTest, RectangleSelectionClearsExactlyTheCornerPixels) {
-  strokes[0].Kind = -1;
+  strokes[0].Kind = TInkKind::Rectangle;
   strokes[0].Points = {{30.5, 25.5}, {90.5, 25.5}, {90.5, 70.5}, {30.5, 70.5}};
   EXPECT_EQ(RectangleSelectionPixels(strokes[0].Points), (TRect{30, 25, 91, 71}));
   view.Paint(Scene(), *layer, *dest, dest->BoundsRect());
@@ -80,7 +80,7 @@ TEST_F(NormalViewTest, RectangleSelectionClearsExactlyTheCornerPixels) {
 
 TEST_F(NormalViewTest, AnnotationsAreDrawnInTheInkColourOverTheTint) {
   TInk ink;
-  ink.Kind = 0;
+  ink.Kind = TInkKind::Finished;
   ink.Points = {{20.5, 100.5}, {120.5, 100.5}};
   strokes.push_back(ink);
   TNormalViewScene s = Scene();

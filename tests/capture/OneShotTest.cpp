@@ -32,7 +32,7 @@ TEST(OneShot, TakesTheScreenTheWindowOrARegion) {
     TOneShot shot;
     shot.Window = c.window;
     shot.HasRegion = c.hasRegion;
-    shot.Region = c.region;
+    shot.Region = TScreenRegion{c.region.Left, c.region.Top, c.region.Width(), c.region.Height()};
     const TOneShotPicture p = TakeOneShot(fake, shot, false);
     ASSERT_TRUE(p.Picture) << c.name << ": " << p.Error;
     EXPECT_EQ(p.Picture->BitCount(), 24) << c.name;
@@ -50,7 +50,7 @@ TEST(OneShot, ARegionOutsideTheScreenIsRefused) {
     TFakeScreen fake;
     TOneShot shot;
     shot.HasRegion = true;
-    shot.Region = region;
+    shot.Region = TScreenRegion{region.Left, region.Top, region.Width(), region.Height()};
     const TOneShotPicture p = TakeOneShot(fake, shot, false);
     EXPECT_FALSE(p.Picture);
     EXPECT_NE(p.Error.find("not inside the screen (320x200 at 0,0)"), std::string::npos) << p.Error;

@@ -15,7 +15,7 @@ namespace keys = overlay_keys;
 class OverlayInputTest : public ::testing::Test {
  protected:
   void SetUp() override {
-    MagnifierFilter = 1;
+    MagnifierFilter = TMagnifierFilter::Nearest;
     picture = std::make_unique<TDIB>(640, 480, 24);
     FillRect(*picture, picture->BoundsRect(), 0xFF808080u, 256);
     s.FrozenWidth = 640;
@@ -165,13 +165,13 @@ TEST_F(OverlayInputTest, RightClickInZoomModeGoesToOneThenCancels) {
 
 TEST_F(OverlayInputTest, MiddleButtonSwitchesTheMagnifierFilterOnlyWhenMagnified) {
   input.MouseDown(TMouseButton::Middle, 0, 10, 10);
-  EXPECT_EQ(MagnifierFilter, 1);
-  EXPECT_EQ(s.DragState, kDragIdle);
+  EXPECT_EQ(MagnifierFilter, TMagnifierFilter::Nearest);
+  EXPECT_EQ(s.DragState, TDragState::Idle);
   s.TargetZoom.store(2);
   input.MouseDown(TMouseButton::Middle, 0, 10, 10);
-  EXPECT_EQ(MagnifierFilter, 4);
+  EXPECT_EQ(MagnifierFilter, TMagnifierFilter::Cubic);
   input.MouseDown(TMouseButton::Middle, 0, 10, 10);
-  EXPECT_EQ(MagnifierFilter, 1);
+  EXPECT_EQ(MagnifierFilter, TMagnifierFilter::Nearest);
 }
 
 TEST_F(OverlayInputTest, PinchZoomsByDoublingPer128Pixels) {
@@ -190,7 +190,7 @@ TEST_F(OverlayInputTest, PinchZoomsByDoublingPer128Pixels) {
     g.End = true;
     input.Gesture(g);
     EXPECT_EQ(s.TargetZoom.load(), c.zoom) << "from " << c.start << " wider by " << c.wider;
-    EXPECT_EQ(s.DragState, kDragIdle);
+    EXPECT_EQ(s.DragState, TDragState::Idle);
   }
 }
 
@@ -207,13 +207,13 @@ TEST_F(OverlayInputTest, TwoFingerTapZoomsOutOrCommits) {
 TEST_F(OverlayInputTest, PressAndTapDragsARectangleSelection) {
   TGestureEvent g{TGestureKind::PressAndTap, TPoint{50, 60}, true, false, 0, TPoint{50, 60}};
   input.Gesture(g);
-  EXPECT_EQ(s.DragState, kDragSelect);
+  EXPECT_EQ(s.DragState, TDragState::Select);
   g.Begin = false;
   g.Location = TPoint{150, 100};
   input.Gesture(g);
   {
     std::lock_guard<std::mutex> lock(s.StrokeLock);
-    EXPECT_EQ(s.Strokes[0].Kind, -1);
+    EXPECT_EQ(s.Strokes[0].Kind, TInkKind::Rectangle);
     EXPECT_EQ(s.Strokes[0].Points[2], (TPointF{150.5, 100.5}));
   }
   g.End = true;
@@ -225,25 +225,25 @@ TEST_F(OverlayInputTest, ButtonsAndTouchChooseSelectionOrAnnotation) {
   const struct {
     TMouseButton button;
     uint32_t shift;
-    int32_t drag;
+    TDragState drag;
   } cases[] = {
-      {TMouseButton::Left, 0, kDragSelect},
-      {TMouseButton::Right, 0, kDragAnnotate},
-      {TMouseButton::Left, kAltHeld, kDragAnnotate},
-      {TMouseButton::Left, kTouchInput, kDragAnnotate},   // a finger draws ink
-      {TMouseButton::Right, kTouchInput, kDragSelect},    // its secondary action selects
-      {TMouseButton::Left, kAltHeld | kTouchInput, kDragSelect},
+      {TMouseButton::Left, 0, TDragState::Select},
+      {TMouseButton::Right, 0, TDragState::Annotate},
+      {TMouseButton::Left, kAltHeld, TDragState::Annotate},
+      {TMouseButton::Left, kTouchInput, TDragState::Annotate},   // a finger draws ink
+      {TMouseButton::Right, kTouchInput, TDragState::Select},    // its secondary action selects
+      {TMouseButton::Left, kAltHeld | kTouchInput, TDragState::Select},
   };
   for (const auto& c : cases) {
     const size_t before = StrokeCount();
     input.MouseDown(c.button, c.shift, 100, 100);
     EXPECT_EQ(s.DragState, c.drag) << static_cast<int>(c.button) << " shift " << c.shift;
-    EXPECT_EQ(StrokeCount(), before + (c.drag < 0 ? 1 : 0));
+    EXPECT_EQ(StrokeCount(), before + (c.drag == TDragState::Annotate ? 1 : 0));
     {
       std::lock_guard<std::mutex> lock(s.StrokeLock);
-      EXPECT_EQ(s.ActiveStroke, c.drag < 0 ? static_cast<int32_t>(s.Strokes.size()) - 1 : 0);
+      EXPECT_EQ(s.ActiveStroke, c.drag == TDragState::Annotate ? static_cast<int32_t>(s.Strokes.size()) - 1 : 0);
     }
-    s.DragState = kDragIdle;  // as a release would, without committing
+    s.DragState = TDragState::Idle;  // as a release would, without committing
   }
 }
 
@@ -265,7 +265,7 @@ TEST_F(OverlayInputTest, CtrlDragMakesARectangleWhoseBoundsAreTheCornerPixels) {
   {
     std::lock_guard<std::mutex> lock(s.StrokeLock);
     const TInk& k = s.Strokes[0];
-    EXPECT_EQ(k.Kind, -1);
+    EXPECT_EQ(k.Kind, TInkKind::Rectangle);
     EXPECT_EQ(k.Points, (TPoly{{10.5, 20.5}, {40.5, 20.5}, {40.5, 5.5}, {10.5, 5.5}}));
     // Margin 21 around the rounded corners (10, 6) and (40, 20), halves to even, clipped
     // to the picture at the left and top.
@@ -340,7 +340,7 @@ TEST_F(OverlayInputTest, SampleRectangleMeasuresTheMeanAndArrowKeysMoveItsEdge) 
   SettleView();
   desk.pointer = TPoint{20, 40};
   input.MouseDown(TMouseButton::Left, kCtrlHeld, 20, 40);
-  EXPECT_EQ(s.DragState, kDragSample);
+  EXPECT_EQ(s.DragState, TDragState::Sample);
   EXPECT_EQ(desk.sounds.back(), "Blip.wav (kept)");
   input.MouseMove(kCtrlHeld, 24, 46);
   EXPECT_EQ(s.SampleCorners, (TSampleCorners{10, 20, 12, 23}));
@@ -395,7 +395,7 @@ TEST_F(OverlayInputTest, PressesDuringADragAreIgnored) {
   input.MouseDown(TMouseButton::Right, 0, 10, 10);
   const size_t n = StrokeCount();
   input.MouseDown(TMouseButton::Left, 0, 20, 20);
-  EXPECT_EQ(s.DragState, kDragAnnotate);
+  EXPECT_EQ(s.DragState, TDragState::Annotate);
   EXPECT_EQ(StrokeCount(), n);
 }
 

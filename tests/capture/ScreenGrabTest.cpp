@@ -32,7 +32,7 @@ class ScreenGrabTest : public ::testing::Test {
 };
 
 TEST_F(ScreenGrabTest, WholeScreenIsCopiedInto24Bits) {
-  GrabScreen(kCaptureScreen, true, fake);
+  GrabScreen(TCaptureMode::Screen, true, fake);
   ASSERT_TRUE(ScreenCopy);
   EXPECT_EQ(ScreenCopy->BitCount(), 32);
   EXPECT_FALSE(FrozenScreen) << "the 24-bit picture is made on demand";
@@ -52,7 +52,7 @@ TEST_F(ScreenGrabTest, MonitorLeftOfThePrimaryShiftsTheOriginAndThePointer) {
   fake.screen = TRect{-1920, 0, 1280, 1024};
   fake.pointerShowing = true;
   fake.pointer = WhitePointer(TPoint{-1000, 500});
-  GrabScreen(kCaptureScreen, true, fake);
+  GrabScreen(TCaptureMode::Screen, true, fake);
   EXPECT_EQ(DesktopOrigin, (TPoint{-1920, 0}));
   EXPECT_EQ(ScreenCopy->Width(), 3200);
   EXPECT_EQ(Frozen(0, 0), ScreenColor(-1920, 0));
@@ -66,7 +66,7 @@ TEST_F(ScreenGrabTest, WindowModeKeepsOnlyTheWindowAndBlackensTheRest) {
   fake.screen = TRect{0, 0, 1024, 768};
   fake.hasWindow = true;
   fake.window = MakeSizedRect(100, 100, 800, 600);
-  GrabScreen(kCaptureWindow, false, fake);
+  GrabScreen(TCaptureMode::Window, false, fake);
   EXPECT_EQ(CaptureArea, (TRect{100, 100, 900, 700}));
   ASSERT_EQ(fake.copies.size(), 1u);
   EXPECT_EQ(fake.copies[0], (TRect{100, 100, 900, 700}));
@@ -82,14 +82,14 @@ TEST_F(ScreenGrabTest, WindowModeClipsAWindowReachingOffScreenAndDrawsThePointer
   fake.window = TRect{-50, 150, 100, 400};
   fake.pointerShowing = true;
   fake.pointer = WhitePointer(TPoint{300, 20});
-  GrabScreen(kCaptureWindow, true, fake);
+  GrabScreen(TCaptureMode::Window, true, fake);
   EXPECT_EQ(CaptureArea, (TRect{0, 150, 100, 200}));
   EXPECT_EQ(Frozen(300, 20), 0xFFFFFFu);
   EXPECT_EQ(Frozen(300, 25), 0u);
 }
 
 TEST_F(ScreenGrabTest, WindowModeWithoutAWindowGrabsEverything) {
-  GrabScreen(kCaptureWindow, false, fake);
+  GrabScreen(TCaptureMode::Window, false, fake);
   EXPECT_EQ(CaptureArea, (TRect{0, 0, 320, 200}));
   EXPECT_EQ(Frozen(5, 5), ScreenColor(5, 5));
 }
@@ -98,31 +98,31 @@ TEST_F(ScreenGrabTest, PointerOnlyWhenAskedAndNeverInZoomMode) {
   fake.pointerShowing = true;
   fake.pointer = WhitePointer(TPoint{50, 50});
   const struct {
-    int32_t mode;
+    TCaptureMode mode;
     bool capturePointer;
     bool drawn;
-  } cases[] = {{kCaptureScreen, true, true}, {kCaptureScreen, false, false}, {kCaptureZoom, true, false}};
+  } cases[] = {{TCaptureMode::Screen, true, true}, {TCaptureMode::Screen, false, false}, {TCaptureMode::Zoom, true, false}};
   for (const auto& c : cases) {
     GrabScreen(c.mode, c.capturePointer, fake);
-    EXPECT_EQ(Frozen(50, 50) == 0xFFFFFFu, c.drawn) << "mode " << c.mode << " pointer " << c.capturePointer;
+    EXPECT_EQ(Frozen(50, 50) == 0xFFFFFFu, c.drawn) << "mode " << static_cast<int>(c.mode) << " pointer " << c.capturePointer;
   }
   fake.pointerShowing = false;
-  GrabScreen(kCaptureScreen, true, fake);
+  GrabScreen(TCaptureMode::Screen, true, fake);
   EXPECT_EQ(Frozen(50, 50), ScreenColor(50, 50));
 }
 
 TEST_F(ScreenGrabTest, FailedCopyLeavesABlackPicture) {
   fake.failCopy = true;
-  GrabScreen(kCaptureScreen, false, fake);
+  GrabScreen(TCaptureMode::Screen, false, fake);
   EXPECT_EQ(Frozen(0, 0), 0u);
   EXPECT_EQ(Frozen(200, 150), 0u);
 }
 
 TEST_F(ScreenGrabTest, NewGrabReplacesTheFrozenPictureAndReleaseFreesBoth) {
-  GrabScreen(kCaptureScreen, false, fake);
+  GrabScreen(TCaptureMode::Screen, false, fake);
   EXPECT_EQ(Frozen(10, 10), ScreenColor(10, 10));
   fake.failCopy = true;
-  GrabScreen(kCaptureScreen, false, fake);
+  GrabScreen(TCaptureMode::Screen, false, fake);
   EXPECT_EQ(Frozen(10, 10), 0u) << "a stale frozen picture survived the new grab";
   ReleaseScreenGrab();
   EXPECT_FALSE(ScreenCopy);
@@ -132,7 +132,7 @@ TEST_F(ScreenGrabTest, NewGrabReplacesTheFrozenPictureAndReleaseFreesBoth) {
 TEST_F(ScreenGrabTest, PointerReachingPastTheEdgeIsClipped) {
   fake.pointerShowing = true;
   fake.pointer = WhitePointer(TPoint{319, 199});
-  GrabScreen(kCaptureScreen, true, fake);
+  GrabScreen(TCaptureMode::Screen, true, fake);
   EXPECT_EQ(Frozen(319, 199), 0xFFFFFFu);
   EXPECT_EQ(Frozen(318, 198), 0xFFFFFFu);
 }
@@ -169,7 +169,7 @@ TEST(ScreenGrabInPlace, WholeScreenIsUsedWhereItArrivesWithThePointerDrawnIntoIt
   screen.screen = TRect{-100, 0, 220, 200};
   screen.pointerShowing = true;
   screen.pointer = WhitePointer(TPoint{0, 50});
-  GrabScreen(kCaptureScreen, true, screen);
+  GrabScreen(TCaptureMode::Screen, true, screen);
   ASSERT_EQ(screen.inPlaceGrabs.size(), 1u);
   EXPECT_EQ(screen.inPlaceGrabs[0], (TRect{-100, 0, 220, 200}));
   EXPECT_TRUE(screen.copies.empty()) << "nothing copied when the picture can be used in place";
@@ -178,7 +178,7 @@ TEST(ScreenGrabInPlace, WholeScreenIsUsedWhereItArrivesWithThePointerDrawnIntoIt
   EXPECT_EQ(Frozen(5, 5), ScreenColor(-95, 5));
   // A second grab gives the first picture's memory back before it asks for the next.
   screen.refuseInPlace = true;
-  GrabScreen(kCaptureScreen, false, screen);
+  GrabScreen(TCaptureMode::Screen, false, screen);
   EXPECT_EQ(screen.handedBack, 1);
   ASSERT_EQ(screen.copies.size(), 1u) << "refused: copied instead";
   EXPECT_EQ(Frozen(5, 5), ScreenColor(-95, 5));
@@ -189,7 +189,7 @@ TEST(ScreenGrabInPlace, WindowModeAlwaysCopies) {
   TInPlaceScreen screen;
   screen.hasWindow = true;
   screen.window = MakeSizedRect(10, 10, 50, 50);
-  GrabScreen(kCaptureWindow, false, screen);
+  GrabScreen(TCaptureMode::Window, false, screen);
   EXPECT_TRUE(screen.inPlaceGrabs.empty());
   EXPECT_EQ(screen.copies.size(), 1u);
   EXPECT_EQ(Frozen(0, 0), 0u);

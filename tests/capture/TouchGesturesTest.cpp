@@ -106,7 +106,7 @@ TEST(TouchGestures, DrivesTheOverlay) {
   TTouchGestures::Deliver(g.Update({{1, {172, 300}}, {2, {528, 300}}}, 120), input);
   TTouchGestures::Deliver(g.Update({}, 140), input);
   EXPECT_EQ(s.TargetZoom.load(), 8.0);
-  EXPECT_EQ(s.DragState, kDragIdle);
+  EXPECT_EQ(s.DragState, TDragState::Idle);
 }
 
 }  // namespace

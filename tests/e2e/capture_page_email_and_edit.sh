@@ -93,7 +93,11 @@ capture_with_title "Refused mail"
 press alt+m
 wait_for 15 "the mail program was not started again" test -s "$FAKE_OUT/mail-2"
 [ "$(tail -n +3 "$FAKE_OUT/mail-2")" = "Refused mail" ] || fail "second subject: $(tail -n +3 "$FAKE_OUT/mail-2")"
-sleep 1
+mail_answered() { [ "$(grep -c '^capyra-trace mail result ' "$WORK/app.log")" -ge 2 ]; }
+wait_for 15 "the program did not hear the mail program's answer" mail_answered
+# A negative check: a discard would hide the window right after the answer; give the
+# hide the time to reach the X server.
+sleep 0.5
 main_window_visible || fail "a refused mail discarded the capture"
 test -s "$(sed -n 2p "$FAKE_OUT/mail-2")" || fail "the refused mail's attachment is gone"
 

@@ -6,8 +6,7 @@ mkdir -p "$HOME/Desktop" "$HOME/Documents"
 start_x
 xfce4-clipman >"$WORK/clipman.log" 2>&1 &
 PIDS+=($!)
-wait_for 10 "the clipboard manager did not start" pgrep -x xfce4-clipman
-sleep 1  # it takes the clipboard-manager selection
+wait_for 10 "the clipboard manager did not take the clipboard-manager selection" selection_owned CLIPBOARD_MANAGER
 start_capyra /Tray
 wait_for 10 "the program did not register its hot keys" grep -q 'capyra-trace ready' "$WORK/app.log"
 

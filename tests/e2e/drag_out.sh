@@ -35,27 +35,37 @@ xdotool type --delay 15 "Dragged"
 
 thumb() { xdotool search --onlyvisible --name '^Thumbnail$' 2>/dev/null | head -n 1; }
 thumb_shown() { [ -n "$(thumb)" ]; }
+# target_saw MARK N: the drop target has written MARK (drag-move, drag-leave) N times.
+target_saw() { [ "$(grep -c "^$1\$" "$WORK/target.log")" -ge "$2" ]; }
+# hovering_seen N: moves the held pointer by a pixel, as a hand over the target would, and
+# tells whether the target has seen N positions of the drag.
+hovering_seen() {
+  HOVER_STEP=$((-${HOVER_STEP:-1}))
+  xdotool mousemove_relative -- "$HOVER_STEP" 0
+  target_saw drag-move "$1"
+}
 
 # drag drop|escape: presses on the thumbnail, drags it over the drop target and lets go
 # there, or presses Esc on the way.
 drag() {
   wait_for 10 "no thumbnail to drag" thumb_shown
-  sleep 1.5  # it settles beside the main window
-  local x y
+  wait_for_thumb_settled "$(thumb)"
+  local x y moves leaves
   read -r x y <<<"$(centre "$(thumb)")"
   xdotool mousemove "$x" "$y"
-  sleep 0.2
+  wait_for 5 "the pointer is not over the thumbnail at $x,$y" pointer_over "$(thumb)"
+  moves=$(grep -c '^drag-move$' "$WORK/target.log" || true)
+  leaves=$(grep -c '^drag-leave$' "$WORK/target.log" || true)
   xdotool mousedown 1
-  for step in 1 2 3 4 5 6 7 8; do
-    xdotool mousemove $((x + (800 - x) * step / 8)) $((y + (500 - y) * step / 8))
-    sleep 0.1
-  done
+  drag_path "$x" "$y" 800 500
   if [ "$1" = drop ]; then
-    sleep 0.2
+    # The source sends the next position only after the target answered the one before:
+    # a second one seen means the target's acceptance has reached the program.
+    wait_for 5 "the drop target did not see the drag over it" hovering_seen $((moves + 2))
     xdotool mouseup 1
   else
     xdotool key Escape
-    sleep 0.2
+    wait_for 5 "Esc did not take the drag away from the drop target" target_saw drag-leave $((leaves + 1))
     xdotool mouseup 1
   fi
 }
@@ -72,8 +82,8 @@ drag drop
 wait_for 10 "the second drop was not recorded" has_drops 2
 sed -n 2p "$WORK/drops" | grep -q "/Dragged_2.png exists$" || fail "second drop: $(sed -n 2p "$WORK/drops")"
 
+# The target saw the drag leave: nothing can be dropped on it after that.
 drag escape
-sleep 1
 [ "$(drops)" -eq 2 ] || fail "Esc still dropped: $(tail -n 1 "$WORK/drops")"
 [ "$(ls "$work" | grep -c '\.png$')" -eq 2 ] || fail "work folder holds: $(ls "$work" | tr '\n' '|')"
 main_window_visible || fail "the drags discarded the capture"

@@ -1,6 +1,8 @@
 // A window for desktop tests that accepts dropped files with the copy action and appends
 // one line per dropped URI to the file named by its argument: the URI, then "exists" or
-// "missing" for the local file as it was when the drop was read.
+// "missing" for the local file as it was when the drop was read. On its standard output it
+// writes "drag-move" for each position of a drag over it and "drag-leave" when a drag
+// leaves it, so that a test can wait for them.
 #include <QApplication>
 #include <QDropEvent>
 #include <QFile>
@@ -8,6 +10,7 @@
 #include <QMimeData>
 #include <QUrl>
 #include <QWidget>
+#include <cstdio>
 
 namespace {
 
@@ -28,7 +31,9 @@ class TDropTarget : public QWidget {
   void dragMoveEvent(QDragMoveEvent* e) override {
     e->setDropAction(Qt::CopyAction);
     e->accept();
+    Note("drag-move");
   }
+  void dragLeaveEvent(QDragLeaveEvent*) override { Note("drag-leave"); }
   void dropEvent(QDropEvent* e) override {
     QFile out(record_);
     if (!out.open(QIODevice::Append)) return;
@@ -41,6 +46,10 @@ class TDropTarget : public QWidget {
   }
 
  private:
+  static void Note(const char* what) {
+    std::printf("%s\n", what);
+    std::fflush(stdout);
+  }
   QString record_;
 };
 

@@ -17,16 +17,16 @@ wait_for 20 "the program did not start" grep -q '^capyra-trace ready' "$WORK/app
 # The pointer lies in the picture; its square is left out of the comparison.
 PX=700 PY=200
 xdotool mousemove "$PX" "$PY"
-sleep 0.5
+wait_for_screen_settled "the desktop before the capture"
 import -window root "$WORK/before.png"
 
 xdotool key Print
 wait_for 10 "the program did not reach its first frame" program_stopped
-sleep 0.5  # a compositing manager shows what the program sent
+wait_for_frame_settled "the first frame" before.png
 import -window root "$WORK/first.png"
 kill -CONT "$APP_PID"
 wait_for 10 "the overlay did not paint its own frame" grep -q '^capyra-trace client-frame' "$WORK/app.log"
-sleep 0.5
+wait_for_frame_settled "the overlay's own frame" before.png
 import -window root "$WORK/client.png"
 
 compare_tinted_frame before.png first.png "$PX" "$PY"

@@ -14,7 +14,7 @@ start_capyra /tray
 wait_for 20 "the program did not start" grep -q '^capyra-trace ready' "$WORK/app.log"
 PX=1900 PY=600
 xdotool mousemove "$PX" "$PY"
-sleep 0.5
+wait_for_screen_settled "the desktop before the capture"
 import -window root "$WORK/before.png"
 
 xdotool key Print
@@ -24,7 +24,7 @@ import -window root "$WORK/first.png"
 kill -CONT "$APP_PID"
 compare_tinted_frame before.png first.png "$PX" "$PY"
 wait_for 10 "the overlay did not paint its own frame" grep -q '^capyra-trace client-frame' "$WORK/app.log"
-sleep 0.5
+wait_for_frame_settled "the overlay's own frame" before.png
 import -window root "$WORK/client.png"
 compare_tinted_frame before.png client.png "$PX" "$PY"
 xdotool key Escape

@@ -14,8 +14,7 @@ wait_for 10 "jwm did not take the screen" xprop -root _NET_SUPPORTING_WM_CHECK
 # Make sure the window manager holds Print before the program starts.
 held_by_window_manager() {
   xdotool key Print
-  sleep 0.2
-  test -f "$WORK/window-manager-got-print"
+  wait_for_quietly 1 test -f "$WORK/window-manager-got-print"
 }
 wait_for 10 "the window manager did not grab Print" held_by_window_manager
 rm -f "$WORK/window-manager-got-print"
@@ -24,7 +23,6 @@ wait_for 10 "the program did not register its hot keys" grep -q 'capyra-trace re
 
 xdotool key Print
 wait_for 5 "Print did not reach the window manager that holds it" test -f "$WORK/window-manager-got-print"
-sleep 0.5
 overlay_closed || fail "Print opened an overlay although another client holds it"
 
 for key in alt+Print ctrl+Print; do
@@ -33,4 +31,7 @@ for key in alt+Print ctrl+Print; do
   xdotool key Escape
   wait_for 5 "Esc did not close the overlay opened by $key" overlay_closed
 done
+# The program takes key events in order: had Print reached it, it would have counted
+# before the two keys that came after it.
+[ "$(trace_count hotkey)" -eq 2 ] || fail "the program took $(trace_count hotkey) hot keys, not the 2 it holds"
 echo "PASS"

@@ -24,13 +24,15 @@ for closing_key in Print Return space; do
   wait_for 5 "$closing_key did not close the overlay" overlay_closed
 done
 
+settled_before=$(trace_count view-settled)
 xdotool key ctrl+Print
 wait_for 5 "Ctrl+Print did not open the overlay" overlay_open
 # The zoom capture opens the magnifier, untinted, centred on the pixel that was under the
 # pointer; a frozen pointer would show there enlarged. Picture pixel (300 + i, 300 + j)
 # fills the 8 x 8 square at (512 + 8 i, 384 + 8 j); its middle is away from the grid.
 expect_pixel 30 30 136 170 85 "the magnified desktop after Ctrl+Print"
-sleep 1
+zoom_settled() { [ "$(trace_count view-settled)" -gt "$settled_before" ]; }
+wait_for 10 "the zoom capture's view did not settle" zoom_settled
 for i in -3 -2 -1 0 1 2 3; do
   for j in -3 -2 -1 0 1 2 3; do
     pixel_near $((516 + 8 * i)) $((388 + 8 * j)) 136 170 85 ||

@@ -20,7 +20,9 @@ wait_for 5 "Print did not open the overlay" overlay_open
 xdotool mousemove 100 100
 xdotool mousedown 1
 drag_path 100 100 400 100 250 400 100 100
-sleep 0.5  # the pen catches up with the pointer
+# The pen has turned at the bottom corner (which it rounds) when the tint is gone just
+# inside the last edge; the rest of its way runs along the lasso's closing edge.
+expect_pixel 190 250 136 170 85 "the lasso just inside its last edge"
 xdotool mouseup 1
 wait_for 5 "releasing the lasso did not confirm" overlay_closed
 wait_for 10 "no PNG was saved to the desktop" saved

@@ -1,18 +1,27 @@
-# Shared set-up of the desktop tests: a private X server, a private home, bounded waits.
-# Source it with CAPYRA (the program) set. Every test gets a display number of its own,
-# picked by the X server among the free ones, so tests can run side by side.
+# Shared set-up of the desktop tests and of the benchmark scripts that drive the program:
+# a private X server, a private home, bounded waits, processes ended on exit. Source it
+# with CAPYRA (the program) set. Every run gets a display number of its own, picked by
+# the X server among the free ones, so tests can run side by side. WAIT_POLL is the
+# polling step of the waits in seconds (the benchmarks take 0.01, as they time what they
+# wait for).
 set -euo pipefail
 
 : "${CAPYRA:?path of the capyra program}"
 SCREEN_SIZE="${SCREEN_SIZE:-1024x768}"
+WAIT_POLL="${WAIT_POLL:-0.1}"
+
+# private_home FOLDER: makes FOLDER the home, configuration and runtime folder of what
+# runs next, so that no real profile is touched, with the program's trace on.
+private_home() {
+  mkdir -p "$1/home" "$1/config" "$1/runtime"
+  chmod 700 "$1/runtime"
+  export HOME="$1/home" XDG_CONFIG_HOME="$1/config" XDG_RUNTIME_DIR="$1/runtime"
+  export QT_QPA_PLATFORM=xcb CAPYRA_TRACE=1
+}
 
 WORK="$(mktemp -d /tmp/capyra-e2e.XXXXXX)"
-mkdir -p "$WORK/home" "$WORK/config" "$WORK/runtime"
-chmod 700 "$WORK/runtime"
-export HOME="$WORK/home" XDG_CONFIG_HOME="$WORK/config" XDG_RUNTIME_DIR="$WORK/runtime"
-export QT_QPA_PLATFORM=xcb
+private_home "$WORK"
 unset WAYLAND_DISPLAY SESSION_MANAGER DBUS_SESSION_BUS_ADDRESS
-export CAPYRA_TRACE=1
 
 PIDS=()
 APP_PID=""
@@ -40,14 +49,15 @@ cleanup() {
 }
 trap cleanup EXIT
 
-# wait_for SECONDS MESSAGE COMMAND...: polls COMMAND every 0.1 s; fails with MESSAGE.
+# wait_for SECONDS MESSAGE COMMAND...: polls COMMAND every WAIT_POLL seconds; fails with
+# MESSAGE.
 wait_for() {
   local seconds="$1" message="$2"
   shift 2
   local end=$((SECONDS + seconds))
   until "$@" >/dev/null 2>&1; do
     [ "$SECONDS" -lt "$end" ] || fail "timed out after ${seconds}s: $message"
-    sleep 0.1
+    sleep "$WAIT_POLL"
   done
 }
 
@@ -57,16 +67,25 @@ wait_for_quietly() {
   shift
   until "$@" >/dev/null 2>&1; do
     [ "$SECONDS" -lt "$end" ] || return 1
-    sleep 0.1
+    sleep "$WAIT_POLL"
   done
 }
 
+# start_xvfb WIDTHxHEIGHT FOLDER: starts an X server of that size (its files in FOLDER)
+# and sets XVFB_DISPLAY and XVFB_PID, leaving DISPLAY as it is.
+start_xvfb() {
+  Xvfb -displayfd 3 -screen 0 "$1x24" -nolisten tcp -noreset 3>"$2/display" >"$2/xvfb.log" 2>&1 &
+  XVFB_PID=$!
+  PIDS+=("$XVFB_PID")
+  wait_for 10 "the X server did not report its display" grep -q '[0-9]' "$2/display"
+  XVFB_DISPLAY=":$(head -n 1 "$2/display")"
+  wait_for 10 "X server $XVFB_DISPLAY did not start" env DISPLAY="$XVFB_DISPLAY" xdpyinfo
+}
+
+# start_x: the test's X server, of SCREEN_SIZE, as DISPLAY, its root in DESKTOP_COLOR.
 start_x() {
-  Xvfb -displayfd 3 -screen 0 "${SCREEN_SIZE}x24" -nolisten tcp -noreset 3>"$WORK/display" >"$WORK/xvfb.log" 2>&1 &
-  PIDS+=($!)
-  wait_for 10 "the X server did not report its display" grep -q '[0-9]' "$WORK/display"
-  export DISPLAY=":$(head -n 1 "$WORK/display")"
-  wait_for 10 "X server $DISPLAY did not start" xdpyinfo
+  start_xvfb "$SCREEN_SIZE" "$WORK"
+  export DISPLAY="$XVFB_DISPLAY"
   xsetroot -solid "${DESKTOP_COLOR:-#88aa55}"
 }
 
@@ -132,6 +151,30 @@ stacked_below() {
 }
 # focused_name: the name of the window with the keyboard focus.
 focused_name() { xdotool getwindowfocus getwindowname 2>/dev/null; }
+# visible_windows: how many named windows are shown (a menu or a list that opens adds one).
+visible_windows() { xdotool search --onlyvisible --name '' 2>/dev/null | wc -l; }
+# pointer_over WINDOW: the pointer is over WINDOW (or a window inside it).
+pointer_over() {
+  local WINDOW=""
+  eval "$(xdotool getmouselocation --shell 2>/dev/null)"
+  [ -n "$WINDOW" ] && [ "$(frame_of "$WINDOW")" = "$(frame_of "$1")" ]
+}
+
+# selection_owned NAME: some client owns the X selection NAME (CLIPBOARD_MANAGER, say).
+selection_owned() {
+  python3 - "$1" <<'PY'
+import ctypes, sys
+x11 = ctypes.cdll.LoadLibrary("libX11.so.6")
+x11.XOpenDisplay.restype = ctypes.c_void_p
+x11.XOpenDisplay.argtypes = [ctypes.c_char_p]
+x11.XInternAtom.restype = ctypes.c_ulong
+x11.XInternAtom.argtypes = [ctypes.c_void_p, ctypes.c_char_p, ctypes.c_int]
+x11.XGetSelectionOwner.restype = ctypes.c_ulong
+x11.XGetSelectionOwner.argtypes = [ctypes.c_void_p, ctypes.c_ulong]
+d = x11.XOpenDisplay(None)
+sys.exit(0 if d and x11.XGetSelectionOwner(d, x11.XInternAtom(d, sys.argv[1].encode(), 0)) else 1)
+PY
+}
 
 # file_pixel FILE X Y: "R G B" of a picture file (its colour, whatever its alpha).
 file_pixel() {
@@ -171,6 +214,32 @@ area_differs() {
       END { exit found ? 0 : 1 }'
 }
 
+# screen_settled: the screen is the same as at the previous call (call it through
+# wait_for_screen_settled, which starts afresh).
+screen_settled() {
+  import -window root "$WORK/settle-now.png"
+  local differing=unknown
+  [ -f "$WORK/settle-last.png" ] &&
+    differing="$(compare -metric AE "$WORK/settle-last.png" "$WORK/settle-now.png" null: 2>&1 || true)"
+  mv "$WORK/settle-now.png" "$WORK/settle-last.png"
+  [ "$differing" = 0 ]
+}
+# wait_for_screen_settled WHAT: waits until two reads of the screen in a row are equal
+# (what was drawn last has reached it: a compositing manager redraws a little later).
+wait_for_screen_settled() {
+  rm -f "$WORK/settle-last.png"
+  wait_for 10 "the screen did not hold still: $1" screen_settled
+}
+# wait_for_frame_settled WHAT BEFORE: the same, once the pixel at (20, 20) differs from the
+# one in picture BEFORE (in $WORK): the overlay's frame, not the desktop, holds still.
+frame_settled() {
+  screen_settled && [ "$(file_pixel "$WORK/settle-last.png" 20 20)" != "$(file_pixel "$WORK/$1" 20 20)" ]
+}
+wait_for_frame_settled() {
+  rm -f "$WORK/settle-last.png"
+  wait_for 10 "the screen did not hold still with the overlay's frame: $1" frame_settled "$2"
+}
+
 expect_pixel() {
   local x="$1" y="$2" r="$3" g="$4" b="$5" what="$6"
   wait_for 5 "$what: pixel ($x,$y) is $(pixel "$x" "$y"), expected about $r $g $b" pixel_near "$x" "$y" "$r" "$g" "$b"
@@ -207,6 +276,23 @@ capture_whole_screen() {
 thumbs() { xdotool search --onlyvisible --name '^Thumbnail$' 2>/dev/null || true; }
 thumb_shown() { [ -n "$(thumbs)" ]; }
 thumb_gone() { ! thumb_shown; }
+# thumb_settled WINDOW: the window's centre has stayed within 30 pixels over the last half
+# second of calls (the flight moves it by hundreds; the breathing sways it by some 20).
+# Call it through wait_for_thumb_settled, which starts afresh.
+thumb_settled() {
+  local now x y
+  now=$(date +%s%N)
+  read -r x y <<<"$(centre "$1")"
+  echo "$now $x $y" >>"$WORK/thumb-centres"
+  awk -v now="$now" -v x="$x" -v y="$y" 'function d(a, b) { return a > b ? a - b : b - a }
+    now - $1 >= 500000000 { old = 1; far = 0 }
+    d($2, x) > 30 || d($3, y) > 30 { far = 1 }
+    END { exit !(old && !far) }' "$WORK/thumb-centres"
+}
+wait_for_thumb_settled() {
+  rm -f "$WORK/thumb-centres"
+  wait_for 5 "the thumbnail did not come to rest" thumb_settled "$1"
+}
 
 # start_tray: trayer as the notification area, at the top right of the screen.
 start_tray() {

@@ -17,6 +17,8 @@ xdotool key Print
 wait_for 5 "Print did not open the overlay" overlay_open
 xdotool key Escape
 wait_for 5 "Esc did not close the overlay" overlay_closed
+# A negative check, untraced on purpose: the sounds play on their own thread; give the
+# last one the time to fail loudly before the program ends.
 sleep 0.5
 app_running || fail "the program ended without a sound device"
 kill "$APP_PID"

@@ -10,12 +10,8 @@ read -r r g b <<<"$(tinted 136 170 85)"
 
 stroke() {  # stroke Y: a right-button line from x 200 to 500 at height Y
   xdotool mousemove 200 "$1" mousedown 3
-  local x
-  for x in $(seq 210 15 500); do
-    xdotool mousemove "$x" "$1"
-    sleep 0.02
-  done
-  sleep 0.3
+  drag_path 200 "$1" 500 "$1"
+  wait_for 5 "the pen did not reach the end of the stroke at height $1" area_differs 490 "$1" 1 "$r" "$g" "$b"
   xdotool mouseup 3
 }
 

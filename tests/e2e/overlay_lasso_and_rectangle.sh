@@ -18,7 +18,9 @@ wait_for 5 "Print did not open the overlay" overlay_open
 expect_pixel 250 250 "$r" "$g" "$b" "tint before the lasso"
 xdotool mousedown 1
 drag_path 100 100 400 100 400 400 100 400 100 130
-sleep 0.5  # the pen catches up with the pointer
+# The pen has turned at the last corner (which it rounds) when the tint is gone just
+# inside the last edge; the rest of its way runs along the lasso's closing edge.
+expect_pixel 120 300 136 170 85 "inside the lasso's last edge"
 expect_pixel 250 250 136 170 85 "inside the lasso while the button is down"
 expect_pixel 50 50 "$r" "$g" "$b" "outside the lasso"
 expect_pixel 600 600 "$r" "$g" "$b" "far outside the lasso"
@@ -31,12 +33,12 @@ xdotool key Print
 wait_for 5 "Print did not open the overlay again" overlay_open
 xdotool keydown ctrl mousedown 1
 drag_path 150 150 450 350
-sleep 0.2
+# Straight edges: the tint is gone right up to the outline on the inside (the rectangle
+# has followed the pointer to its last position).
+expect_pixel 440 340 136 170 85 "inside the rectangle's corner"
 expect_pixel 300 250 136 170 85 "inside the rectangle"
 expect_pixel 300 400 "$r" "$g" "$b" "below the rectangle"
 expect_pixel 500 250 "$r" "$g" "$b" "right of the rectangle"
-# Straight edges: the tint is gone right up to the outline on the inside.
-expect_pixel 440 340 136 170 85 "inside the rectangle's corner"
 xdotool mouseup 1 keyup ctrl
 wait_for 5 "releasing the rectangle did not confirm" overlay_closed
 app_running || fail "the program ended"

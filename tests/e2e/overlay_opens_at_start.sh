@@ -22,6 +22,10 @@ expect_pixel 600 700 "$r" "$g" "$b" "tinted desktop lower down"
 xdotool key Escape
 wait_for 5 "Esc did not close the overlay" overlay_closed
 expect_pixel 20 20 136 170 85 "desktop after the overlay closed"
-sleep 0.5
+# Still running, and still at work: the hot key opens the overlay again.
+xdotool key Print
+wait_for 5 "the program did not take the hot key after the overlay closed" overlay_open
+xdotool key Escape
+wait_for 5 "Esc did not close the second overlay" overlay_closed
 app_running || fail "the program ended when the overlay closed"
 echo "PASS"

@@ -16,8 +16,10 @@ xdotool windowfocus --sync "$main"
 
 # Open the hot-key list (the first control of the page) and pick "Custom", two below.
 eval "$(xdotool getwindowgeometry --shell "$main")"
+windows_before=$(visible_windows)
 xdotool mousemove $((X + 220)) $((Y + 74)) click 1
-sleep 0.5
+list_open() { [ "$(visible_windows)" -gt "$windows_before" ]; }
+wait_for 5 "the hot-key list did not open" list_open
 xdotool key Down Down Return
 wait_for 5 "the hot keys were not registered again" sh -c "[ \$(grep -c '^capyra-trace hotkeys ' '$WORK/app.log') -ge 2 ]"
 grep '^capyra-trace hotkeys ' "$WORK/app.log" | tail -n 1 | grep -q 'choice 2' || fail "the choice did not become Custom: $(grep hotkeys "$WORK/app.log")"
@@ -30,9 +32,14 @@ xdotool key ctrl+F5
 wait_for 5 "Ctrl+F5 did not open the overlay" overlay_open
 xdotool key Escape
 wait_for 5 "Esc did not close the overlay" overlay_closed
-xdotool key Print
-sleep 1
-overlay_closed || fail "Print still captures after the key changed"
+# Print, then a key the program holds: it takes key events in order, so had Print reached
+# it, it would have counted before F5.
+held=$(trace_count hotkey)
+xdotool key Print F5
+wait_for 5 "F5 did not open the overlay after Print" overlay_open
+[ "$(trace_count hotkey)" -eq $((held + 1)) ] || fail "Print still captures after the key changed"
+xdotool key Escape
+wait_for 5 "Esc did not close the overlay" overlay_closed
 
 # A new custom key, tried at once with the focus still in its field: the capture opens and
 # the field keeps the key (a recording that ended without one must not clear it).

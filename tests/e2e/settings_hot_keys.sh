@@ -10,10 +10,10 @@ printf '[Software\\Capyra]\nCapCustomHotKey=16500\nCapHotKeySel=2\n' >"$settings
 start_capyra /tray
 wait_for 10 "the program did not start" grep -q 'capyra-trace ready' "$WORK/app.log"
 xdotool key Print
-sleep 1
-overlay_closed || fail "Print opened the overlay although the custom key is Ctrl+F5"
 xdotool key ctrl+F5
 wait_for 5 "Ctrl+F5 did not open the overlay" overlay_open
+# The program takes key events in order: had Print reached it, it would have counted first.
+[ "$(trace_count hotkey)" -eq 1 ] || fail "Print opened the overlay although the custom key is Ctrl+F5"
 xdotool key Escape
 wait_for 5 "Esc did not close the overlay" overlay_closed
 xdotool key F5
@@ -29,7 +29,9 @@ printf '[Software\\Capyra]\nCapCustomHotKey=0\nCapHotKeySel=2\n' >"$settings"
 start_capyra /tray
 wait_for 10 "the program did not start again" grep -q 'capyra-trace ready' "$WORK/app.log"
 for key in Print ctrl+Print alt+Print ctrl+F5 F5; do xdotool key "$key"; done
-sleep 1
+# A negative check: nothing holds these keys (the grab count below says so), so there is
+# no event to wait for; a key wrongly held would open the overlay within this pause.
+sleep 0.5
 overlay_closed || fail "a key opened the overlay although the custom key is empty"
 [ "$(trace_count hotkey)" -eq 0 ] || fail "hot keys were registered for an empty custom key"
 grep -qxF 'capyra-trace hotkeys choice 2 grabs 0' "$WORK/app.log" ||

@@ -25,7 +25,26 @@ start_and_show_settings() {
   wait_for 5 "the tray menu did not open" grep -q '^capyra-trace tray-menu ' "$WORK/app.log"
   xdotool key Down Down Down Down Return
   wait_for 5 "Show settings did not show the main window" main_window
-  sleep 0.5  # let the window manager finish placing it
+  rm -f "$WORK/last-position"
+  wait_for 5 "the window manager did not finish placing the main window" placed
+}
+# placed: jwm has framed the main window and it stands where it stood at the previous call.
+placed() {
+  [ "$(frame_of "$(main_window)")" != "$(printf '0x%x' "$(main_window)")" ] || return 1
+  local now
+  now="$(position)"
+  [ "$now" = "$(cat "$WORK/last-position" 2>/dev/null)" ] && return 0
+  echo "$now" >"$WORK/last-position"
+  return 1
+}
+# open_tray_menu N: right-clicks the tray icon and waits until the menu, opened the Nth
+# time, is shown. The program takes X events in order, so it has also handled everything
+# that came before the click.
+open_tray_menu() {
+  eval "$(xdotool getwindowgeometry --shell "$(icon_window)")"
+  xdotool mousemove $((X + WIDTH / 2)) $((Y + HEIGHT / 2)) click 3
+  menu_shown() { [ "$(trace_count tray-menu-shown)" -ge "$1" ]; }
+  wait_for 5 "the tray menu did not open (time $1)" menu_shown "$1"
 }
 
 terminate() {
@@ -45,8 +64,10 @@ grep -q '^Left=' "$settings" || fail "the position the window manager chose was 
 
 start_and_show_settings
 xdotool windowmove --sync "$(main_window)" 333 222
-sleep 0.3
 before="$(position)"
+# The move reaches the program before the click that opens the menu.
+open_tray_menu 2
+xdotool key Escape
 terminate
 grep -q '^Left=' "$settings" && grep -q '^Top=' "$settings" || fail "Left and Top were not written"
 
@@ -58,11 +79,7 @@ after="$(position)"
 stored_before="$(grep -E '^(Left|Top)=' "$settings" | tr '\n' ' ')"
 sed -i 's/^JPGQSel=.*/JPGQSel=20/' "$settings"
 xdotool windowmove --sync "$(main_window)" 111 99
-sleep 0.3
-eval "$(xdotool getwindowgeometry --shell "$(icon_window)")"
-xdotool mousemove $((X + WIDTH / 2)) $((Y + HEIGHT / 2)) click 3
-wait_for 5 "the tray menu did not open again" sh -c "[ \$(grep -c '^capyra-trace tray-menu ' '$WORK/app.log') -ge 2 ]"
-sleep 0.3
+open_tray_menu 2
 xdotool key Up Return
 wait_for 5 "Exit did not end the program while the main window was shown" app_exited
 wait "$APP_PID" || fail "exit status $? after Exit"

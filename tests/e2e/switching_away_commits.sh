@@ -30,7 +30,8 @@ start_capyra /tray
 wait_for 10 "the program did not register its hot keys" grep -q 'capyra-trace ready' "$WORK/app.log"
 xdotool key Print
 wait_for 5 "Print did not open the overlay" overlay_open
-sleep 0.5
+overlay_focused() { [ "$(focused_name)" = "Screen capture overlay" ]; }
+wait_for 5 "the overlay did not take the keyboard focus (it is with '$(focused_name)')" overlay_focused
 overlay_open || fail "the overlay closed by itself"
 xdotool windowfocus "$other"
 wait_for 5 "losing the focus did not finish the overlay" overlay_closed

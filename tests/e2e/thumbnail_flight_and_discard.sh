@@ -22,16 +22,12 @@ echo "first seen at $cx $cy"
 [ $((cx - 962)) -le 120 ] && [ $((962 - cx)) -le 120 ] || fail "the thumbnail started at x $cx, not over the region"
 wait_for 5 "the Capture page did not come up" main_window_visible
 
-# Settling: within 1.5 s the centre stops moving (only the breathing remains).
-sleep 1.5
+# Settling: the centre stops moving (only the breathing remains, which turns and lifts the
+# picture by some 20 pixels; the flight moves hundreds).
+wait_for_thumb_settled "$thumb"
 read -r ax ay <<<"$(centre "$thumb")"
-sleep 0.5
-read -r bx by <<<"$(centre "$thumb")"
-echo "settled at $ax $ay, then $bx $by"
-# The breathing turns and lifts the picture by some 20 pixels; the flight moves hundreds.
+echo "settled at $ax $ay"
 [ $((ax - cx)) -ge 100 ] || [ $((cx - ax)) -ge 100 ] || fail "the thumbnail did not fly: $cx $cy -> $ax $ay"
-[ $((ax - bx)) -le 30 ] && [ $((bx - ax)) -le 30 ] && [ $((ay - by)) -le 30 ] && [ $((by - ay)) -le 30 ] ||
-  fail "the thumbnail still moves: $ax $ay -> $bx $by"
 read -r mx my mw mh <<<"$(geometry "$(main_window)")"
 read -r tx ty tw th <<<"$(geometry "$thumb")"
 echo "main $mx $my $mw $mh, thumbnail $tx $ty $tw $th"
@@ -45,6 +41,7 @@ wait_for 3 "hiding the main window left the thumbnail on the screen" thumb_gone
 # The next capture drops the hidden one and shows a new one.
 capture_whole_screen
 wait_for 5 "no thumbnail after the capture that followed the hide" thumb_shown
+# A negative check: a second thumbnail would show within a few frames of the first.
 sleep 0.5
 [ "$(thumbs | wc -l)" -eq 1 ] || fail "$(thumbs | wc -l) thumbnails after the capture that followed the hide"
 
@@ -54,6 +51,7 @@ wait_for 5 "Print did not open the overlay again" overlay_open
 xdotool key Return
 wait_for 5 "the overlay did not close again" overlay_closed
 wait_for 5 "the Capture page did not come up again" main_window_visible
+# A negative check: a second thumbnail would show within a few frames of the Capture page.
 sleep 0.5
 [ "$(thumbs | wc -l)" -le 1 ] || fail "a second thumbnail appeared"
 

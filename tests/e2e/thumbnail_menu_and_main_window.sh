@@ -28,14 +28,12 @@ start_capyra /Tray
 wait_for 10 "the program did not register its hot keys" grep -q 'capyra-trace ready' "$WORK/app.log"
 wait_for 10 "the tray icon did not dock" icon_window
 
-visible_windows() { xdotool search --onlyvisible --name '' 2>/dev/null | wc -l; }
-
 xdotool mousemove 1000 740
 capture_whole_screen
 wait_for 5 "no thumbnail appeared" thumb_shown
 wait_for 5 "the Capture page did not come up" main_window_visible
 thumb="$(thumbs | head -n 1)"
-sleep 1.5  # the flight is over
+wait_for_thumb_settled "$thumb"
 
 # menu_item KEY: right-click the thumbnail and choose the item by its underlined key.
 menu_item() {
@@ -43,8 +41,8 @@ menu_item() {
   before=$(visible_windows)
   read -r cx cy <<<"$(centre "$thumb")"
   xdotool mousemove "$cx" "$cy" click 3
-  wait_for 5 "right click opened no menu (for '$1')" sh -c "[ \$(xdotool search --onlyvisible --name '' 2>/dev/null | wc -l) -gt $before ]"
-  sleep 0.2
+  menu_shown() { [ "$(visible_windows)" -gt "$before" ]; }
+  wait_for 5 "right click opened no menu (for '$1')" menu_shown
   xdotool key "$1"
 }
 # close_dialog NAME: Esc in the dialog whose title starts with NAME, and wait until it is gone.
@@ -98,7 +96,7 @@ wait_for 5 "a double-click on the icon did not show the main window" main_window
 wait_for 5 "showing the main window did not bring the thumbnail back" thumb_shown
 [ "$(thumbs | wc -l)" -eq 1 ] || fail "$(thumbs | wc -l) thumbnails came back"
 thumb="$(thumbs)"
-sleep 1
+wait_for_thumb_settled "$thumb"
 read -r mx my mw mh <<<"$(geometry "$(main_window)")"
 read -r tx ty tw th <<<"$(geometry "$thumb")"
 [ $((tx + tw)) -le "$mx" ] || [ "$tx" -ge $((mx + mw)) ] || fail "the thumbnail came back over the main window"

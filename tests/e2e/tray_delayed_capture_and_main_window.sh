@@ -15,8 +15,10 @@ menu_opens=0
 open_menu() {
   menu_opens=$((menu_opens + 1))
   xdotool mousemove "$ICON_X" "$ICON_Y" click 3
-  wait_for 5 "the tray menu did not open (time $menu_opens)" \
-    sh -c "[ \$(grep -c '^capyra-trace tray-menu-delayed-capture' '$WORK/app.log') -ge $menu_opens ]"
+  menu_shown() { [ "$(trace_count tray-menu-shown)" -ge "$menu_opens" ]; }
+  wait_for 5 "the tray menu did not open (time $menu_opens)" menu_shown
+  # Kept on purpose: keys typed into the menu at once leave the next right click on the
+  # icon without a menu, and nothing the program shows tells when it is ready for them.
   sleep 0.3
 }
 menu_state() { grep '^capyra-trace tray-menu-delayed-capture' "$WORK/app.log" | tail -n 1 | awk '{print $3}'; }
@@ -35,10 +37,11 @@ xdotool key Down Down Return
 open_menu
 [ "$(menu_state)" = pending ] || fail "the 30sec item was not checked while a capture was pending"
 xdotool key Down Return
-sleep 6
-overlay_closed || fail "choosing an item while a capture was pending did not cancel it"
+# The menu shows the one timer's state: idle means no capture is pending any more, and
+# the item chosen to cancel it started none either.
 open_menu
 [ "$(menu_state)" = idle ] || fail "the 30sec item stayed checked after the cancel"
+overlay_closed || fail "choosing an item while a capture was pending did not cancel it"
 xdotool key Escape
 
 # Double-click: the main window appears; again: it goes.

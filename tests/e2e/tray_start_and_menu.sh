@@ -6,12 +6,12 @@ start_x
 start_tray
 wait_for 10 "trayer did not start" xdotool search --class trayer
 start_capyra /tray
-sleep 2
+# The icon is a window of the program embedded into trayer's panel. It docks after the
+# start has decided whether to open the overlay (right after the "ready" mark).
+wait_for 10 "the program did not start" grep -q '^capyra-trace ready' "$WORK/app.log"
+wait_for 10 "the tray icon did not dock" icon_window
 overlay_closed || fail "an overlay opened although the program was started with /tray"
 expect_pixel 20 400 136 170 85 "untinted desktop after a /tray start"
-
-# The icon is a window of the program embedded into trayer's panel.
-wait_for 10 "the tray icon did not dock" icon_window
 
 # Right-click the middle of the icon.
 eval "$(xdotool getwindowgeometry --shell "$(icon_window)")"

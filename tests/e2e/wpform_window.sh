@@ -23,7 +23,7 @@ expect_geometry() {
 # drag_edge X Y X Y: the left button pressed at the first point and let go at the second.
 drag_edge() {
   xdotool mousemove "$1" "$2"
-  sleep 0.1
+  wait_for 5 "the pointer is not over the form at $1,$2" pointer_over "$WID"
   xdotool mousedown 1
   drag_path "$1" "$2" "$3" "$4"
   xdotool mouseup 1

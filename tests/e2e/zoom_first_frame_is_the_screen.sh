@@ -14,14 +14,14 @@ busy_window 120 90 picture
 start_capyra /tray
 wait_for 20 "the program did not start" grep -q '^capyra-trace ready' "$WORK/app.log"
 xdotool mousemove 300 200
-sleep 0.5
+wait_for_screen_settled "the desktop before the capture"
 import -window root "$WORK/before.png"
 
 differing() { compare -metric AE "$WORK/before.png" "$WORK/$1" null: 2>&1 || true; }
 xdotool key ctrl+Print
 wait_for 10 "the program did not reach its first frame" program_stopped
 [ "$(trace_count frame-sent)" -eq 1 ] || fail "the first frame of the zoomed capture did not come from the X server"
-sleep 0.5  # a compositing manager shows what the program sent
+wait_for_screen_settled "the first frame"
 import -window root "$WORK/first.png"
 [ "$(differing first.png)" = 0 ] || fail "the first frame differs from the screen in $(differing first.png) pixels"
 kill -CONT "$APP_PID"
@@ -41,7 +41,7 @@ kill -CONT "$APP_PID"
 second_shown() { [ "$(trace_count overlay-shown)" -ge 2 ]; }
 wait_for 10 "the second overlay did not open" second_shown
 wait_for 5 "Esc pressed before the overlay's window was there was lost" overlay_closed
-sleep 0.5
+wait_for_screen_settled "the desktop after the overlay closed"
 import -window root "$WORK/after.png"
 [ "$(differing after.png)" = 0 ] || fail "the desktop differs in $(differing after.png) pixels after the overlay closed"
 echo "PASS"

@@ -89,41 +89,41 @@ TEST(CaptureNaming, DotsInTheFolderAreNotAnExtension) {
 
 struct CaptureNameCase {
   std::u16string title;
-  int format;
+  TExportFormat format;
   std::string name;
 };
 
 TEST(CaptureNaming, MakeCaptureFileNameUsesTheTitleOrTheDefaultStem) {
   const CaptureNameCase cases[] = {
-      {u"a/b:c*d?", kFormatPng, "abcd.png"},
-      {u"???", kFormatPng, "Capyra capture.png"},
-      {u"", kFormatBmp, "Capyra capture.bmp"},
-      {u"com1", kFormatJpg, "Forbidden filename.jpg"},
-      {u"\u4e2d\u6587", kFormatJpg, "Capyra capture.jpg"},
-      {std::u16string(140, u'y'), kFormatPng, std::string(130, 'y') + ".png"},
-      {u"shot", 7, "shot.bmp"},
-      {u"shot", -1, "shot.png"},
+      {u"a/b:c*d?", TExportFormat::Png, "abcd.png"},
+      {u"???", TExportFormat::Png, "Capyra capture.png"},
+      {u"", TExportFormat::Bmp, "Capyra capture.bmp"},
+      {u"com1", TExportFormat::Jpg, "Forbidden filename.jpg"},
+      {u"\u4e2d\u6587", TExportFormat::Jpg, "Capyra capture.jpg"},
+      {std::u16string(140, u'y'), TExportFormat::Png, std::string(130, 'y') + ".png"},
+      {u"shot", ExportFormatAt(7), "shot.bmp"},
+      {u"shot", ExportFormatAt(-1), "shot.png"},
   };
   testing::TempFolder root;
   const std::string folder = root.Path() + "/";
   for (const CaptureNameCase& k : cases) EXPECT_EQ(MakeCaptureFileName(folder, k.title, k.format), folder + k.name);
   // A second file of the same title gets _2 before the extension.
   Touch(folder + "Title.jpg");
-  EXPECT_EQ(MakeCaptureFileName(folder, u"Title", kFormatJpg), folder + "Title_2.jpg");
+  EXPECT_EQ(MakeCaptureFileName(folder, u"Title", TExportFormat::Jpg), folder + "Title_2.jpg");
 }
 
 struct ExtensionCase {
   std::string path;
-  int format;
+  TExportFormat format;
   std::string result;
 };
 
 TEST(ExportFormats, ExtensionIsAppendedUnlessTheFormatAcceptsIt) {
   const ExtensionCase cases[] = {
-      {"shot.jpeg", kFormatJpg, "shot.jpeg"}, {"shot.JPEG", kFormatJpg, "shot.JPEG"},
-      {"shot.jpg", kFormatJpg, "shot.jpg"},   {"shot.png", kFormatJpg, "shot.png.jpg"},
-      {"shot.PNG", kFormatPng, "shot.PNG"},   {"shot.jpeg", kFormatPng, "shot.jpeg.png"},
-      {"shot", kFormatBmp, "shot.bmp"},       {"shot.Bmp", kFormatBmp, "shot.Bmp"},
+      {"shot.jpeg", TExportFormat::Jpg, "shot.jpeg"}, {"shot.JPEG", TExportFormat::Jpg, "shot.JPEG"},
+      {"shot.jpg", TExportFormat::Jpg, "shot.jpg"},   {"shot.png", TExportFormat::Jpg, "shot.png.jpg"},
+      {"shot.PNG", TExportFormat::Png, "shot.PNG"},   {"shot.jpeg", TExportFormat::Png, "shot.jpeg.png"},
+      {"shot", TExportFormat::Bmp, "shot.bmp"},       {"shot.Bmp", TExportFormat::Bmp, "shot.Bmp"},
   };
   for (const ExtensionCase& k : cases) EXPECT_EQ(WithFormatExtension(k.path, k.format), k.result) << k.path;
 }
@@ -131,9 +131,10 @@ TEST(ExportFormats, ExtensionIsAppendedUnlessTheFormatAcceptsIt) {
 TEST(ExportFormats, FormatOfAFileName) {
   const struct {
     const char* path;
-    int format;
-  } cases[] = {{"a.png", kFormatPng}, {"A.PNG", kFormatPng}, {"b.jpg", kFormatJpg}, {"b.JPeG", kFormatJpg},
-               {"c.bmp", kFormatBmp},  {"d.gif", -1},         {"png", -1},          {"e.png.txt", -1}};
+    std::optional<TExportFormat> format;
+  } cases[] = {{"a.png", TExportFormat::Png}, {"A.PNG", TExportFormat::Png}, {"b.jpg", TExportFormat::Jpg},
+               {"b.JPeG", TExportFormat::Jpg}, {"c.bmp", TExportFormat::Bmp}, {"d.gif", std::nullopt},
+               {"png", std::nullopt},          {"e.png.txt", std::nullopt}};
   for (const auto& k : cases) EXPECT_EQ(FormatOfFileName(k.path), k.format) << k.path;
 }
 

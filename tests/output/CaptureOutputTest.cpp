@@ -566,7 +566,7 @@ TEST_F(CaptureOutput, NothingToDoWithoutACapture) {
   desk.desktop = folder;
   desk.settings.PurgeAfterOpBox = false;
   TCaptureOutput output(desk);
-  EXPECT_EQ(output.SaveCapture(folder + "x", 0), "");
+  EXPECT_EQ(output.SaveCapture(folder + "x", TExportFormat::Png), "");
   output.SaveAsBtnClick();
   output.CopyToClipboard();
   EXPECT_EQ(desk.dialogRuns, 0);
@@ -574,7 +574,7 @@ TEST_F(CaptureOutput, NothingToDoWithoutACapture) {
   EXPECT_TRUE(desk.errors.empty());
   output.TakeCapture(SmallCapture());
   // An unknown format writes nothing and says nothing.
-  EXPECT_EQ(output.SaveCapture(folder + "x", 3), "");
+  EXPECT_EQ(output.SaveCapture(folder + "x", ExportFormatAt(3)), "");
   EXPECT_TRUE(desk.errors.empty());
   EXPECT_TRUE(FilesIn(folder).empty());
 }

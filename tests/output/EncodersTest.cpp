@@ -247,7 +247,7 @@ TEST(CaptureFile, BmpIsTheFlatPictureTopDown) {
   FillPicture(capture, true);
   FillPicture(flat, true, 3);
   std::string file;
-  ASSERT_TRUE(EncodeCapture(capture, flat, kFormatBmp, TExportOptions{}, u"", file));
+  ASSERT_TRUE(EncodeCapture(capture, flat, TExportFormat::Bmp, TExportOptions{}, u"", file));
   ASSERT_GE(file.size(), 54u);
   int32_t height = 0;
   uint16_t bits = 0;
@@ -270,10 +270,10 @@ TEST(CaptureFile, EachFormatTakesItsSourcePicture) {
   TExportOptions opaque;
   opaque.TransparentPng = false;
   std::string png, pngAlpha, jpg, none = "x";
-  ASSERT_TRUE(EncodeCapture(capture, flat, kFormatPng, opaque, u"", png));
-  ASSERT_TRUE(EncodeCapture(capture, flat, kFormatPng, TExportOptions{}, u"", pngAlpha));
-  ASSERT_TRUE(EncodeCapture(capture, flat, kFormatJpg, TExportOptions{}, u"", jpg));
-  EXPECT_FALSE(EncodeCapture(capture, flat, 3, TExportOptions{}, u"", none));
+  ASSERT_TRUE(EncodeCapture(capture, flat, TExportFormat::Png, opaque, u"", png));
+  ASSERT_TRUE(EncodeCapture(capture, flat, TExportFormat::Png, TExportOptions{}, u"", pngAlpha));
+  ASSERT_TRUE(EncodeCapture(capture, flat, TExportFormat::Jpg, TExportOptions{}, u"", jpg));
+  EXPECT_FALSE(EncodeCapture(capture, flat, ExportFormatAt(3), TExportOptions{}, u"", none));
   EXPECT_EQ(none, "x");
   EXPECT_EQ(ReadPng(png).channels, 3);
   EXPECT_TRUE(SameColours(ReadPng(png), capture));
@@ -286,13 +286,13 @@ TEST(CaptureFile, CommentIsStampedOnEveryFormat) {
   TDIB capture(300, 120, 32), flat(300, 120, 24);
   FillRect(capture, capture.BoundsRect(), 0xFF88AA55u, 256);
   FillRect(flat, flat.BoundsRect(), 0xFF88AA55u, 256);
-  for (int format : {kFormatPng, kFormatJpg, kFormatBmp}) {
+  for (TExportFormat format : {TExportFormat::Png, TExportFormat::Jpg, TExportFormat::Bmp}) {
     std::string file;
-    ASSERT_TRUE(EncodeCapture(capture, flat, format, TExportOptions{}, u"Note", file)) << format;
+    ASSERT_TRUE(EncodeCapture(capture, flat, format, TExportOptions{}, u"Note", file)) << ListIndexOf(format);
     TDecoded d;
-    if (format == kFormatPng) {
+    if (format == TExportFormat::Png) {
       d = ReadPng(file);
-    } else if (format == kFormatJpg) {
+    } else if (format == TExportFormat::Jpg) {
       d = ReadJpeg(file);
     } else {
       TMemoryStream stream(std::vector<uint8_t>(file.begin(), file.end()));
@@ -303,14 +303,14 @@ TEST(CaptureFile, CommentIsStampedOnEveryFormat) {
         for (int32_t x = 0; x < back.Width(); ++x)
           for (int c = 2; c >= 0; --c) d.pixels.push_back(back.ScanLine(y)[x * 3 + c]);
     }
-    ASSERT_TRUE(d.ok) << format;
+    ASSERT_TRUE(d.ok) << ListIndexOf(format);
     int white = 0;
     for (int y = 70; y < 110; ++y)
       for (int x = 0; x < 150; ++x) {
         const uint8_t* p = d.pixels.data() + (static_cast<size_t>(y) * d.width + x) * d.channels;
         white += p[0] > 240 && p[1] > 240 && p[2] > 240;
       }
-    EXPECT_GT(white, 20) << "format " << format;
+    EXPECT_GT(white, 20) << "format " << ListIndexOf(format);
   }
 }
 

@@ -96,7 +96,7 @@ TEST(TitleFileNames, NamesStayInTheFolderAndWithinTheLimits) {
   testing::TempFolder root;
   int index = 0;
   for (const TitleCase& k : Titles()) {
-    for (int format : {kFormatPng, kFormatJpg, kFormatBmp}) {
+    for (TExportFormat format : {TExportFormat::Png, TExportFormat::Jpg, TExportFormat::Bmp}) {
       const std::string folder = root.Path(std::to_string(index++)) + "/";
       fs::create_directories(folder);
       std::set<std::string> written;
@@ -134,7 +134,7 @@ TEST(TitleFileNames, FailedWritesLeaveNothingUnderTheFinalName) {
     // A folder that disappeared after the name was made: not made again, nothing written.
     const std::string gone = root.Path("gone" + std::to_string(index)) + "/";
     fs::create_directories(gone);
-    const std::string inGone = MakeCaptureFileName(gone, k.title, kFormatPng);
+    const std::string inGone = MakeCaptureFileName(gone, k.title, TExportFormat::Png);
     fs::remove(gone);
     EXPECT_FALSE(WriteCaptureFile(inGone, "picture")) << k.what;
     EXPECT_FALSE(fs::exists(gone)) << k.what;
@@ -142,10 +142,10 @@ TEST(TitleFileNames, FailedWritesLeaveNothingUnderTheFinalName) {
     // A read-only folder, with and without an earlier capture under the name.
     const std::string locked = root.Path("locked" + std::to_string(index++)) + "/";
     fs::create_directories(locked);
-    const std::string first = MakeCaptureFileName(locked, k.title, kFormatPng);
+    const std::string first = MakeCaptureFileName(locked, k.title, TExportFormat::Png);
     ASSERT_TRUE(WriteCaptureFile(first, "earlier")) << k.what;
     ::chmod(locked.c_str(), 0555);
-    const std::string second = MakeCaptureFileName(locked, k.title, kFormatPng);
+    const std::string second = MakeCaptureFileName(locked, k.title, TExportFormat::Png);
     const int code = InChild([&] {
       // The superuser may write anywhere; the check needs an ordinary user.
       if (::geteuid() == 0 && ::setuid(65534) != 0) return 50;

@@ -102,7 +102,7 @@ TEST(Printing, TheWorkBitmapPrintsUprightAndUnmirrored) {
       p[2] = static_cast<uint8_t>(c.red());
     }
   std::string bytes;
-  ASSERT_TRUE(EncodeCapture(flat, flat, kFormatBmp, TExportOptions{}, u"", bytes));
+  ASSERT_TRUE(EncodeCapture(flat, flat, TExportFormat::Bmp, TExportOptions{}, u"", bytes));
   const std::string bmp = folder.Path("work.bmp");
   ASSERT_TRUE(WriteCaptureFile(bmp, bytes));
   const QImage image(QString::fromStdString(bmp));

@@ -52,7 +52,7 @@ TEST(CommandLine, OneShotOptions) {
                                      "/tmp/a b/Shot.JPEG"});
   ASSERT_EQ(r.Kind, TStartKind::OneShot) << r.Error;
   EXPECT_TRUE(r.Shot.HasRegion);
-  EXPECT_EQ(r.Shot.Region, (TRect{-10, 20, 290, 220}));
+  EXPECT_EQ(r.Shot.Region, (TScreenRegion{-10, 20, 300, 200}));
   EXPECT_DOUBLE_EQ(r.Shot.DelaySeconds, 1.5);
   EXPECT_EQ(r.Shot.Pointer, 0);
   EXPECT_EQ(r.Shot.OutputFile, "/tmp/a b/Shot.JPEG");
