@@ -16,6 +16,7 @@ export CAPYRA_TRACE=1
 
 PIDS=()
 APP_PID=""
+MOUNTS=()
 
 fail() {
   echo "FAIL: $*" >&2
@@ -34,6 +35,9 @@ cleanup() {
   done
   for pid in "${PIDS[@]}"; do
     wait "$pid" 2>/dev/null || true
+  done
+  for ((i = ${#MOUNTS[@]} - 1; i >= 0; i--)); do
+    umount "${MOUNTS[$i]}" 2>/dev/null || true
   done
   # E2E_KEEP=1 keeps the test's folder (logs, pictures) for a look afterwards.
   if [ -n "${E2E_KEEP:-}" ]; then echo "kept $WORK" >&2; else rm -rf "$WORK"; fi
@@ -359,4 +363,25 @@ compare_tinted_frame() {
         if (bad) { printf "%s: %d of %d pixels are not the screen under the tint\n", shot, bad, checked; exit 1 }
         if (mascot < 5000) { printf "%s: no mascot (%d pixels differ from the tint)\n", shot, mascot; exit 1 }
       }' || fail "the frame in $shot is not the frozen screen under the tint"
+}
+
+# mount_read_only FOLDER: FOLDER (and all in it) cannot be written from now on, also by
+# root; undone at the end. The test must run in a mount namespace of its own: as root, its
+# first lines re-run it with `unshare --mount --propagation private`.
+mount_read_only() {
+  mount --bind "$1" "$1" || fail "cannot bind-mount $1"
+  MOUNTS+=("$1")
+  mount -o remount,bind,ro "$1" || fail "cannot make $1 read-only"
+}
+
+# error_box: the program's "Error" message box, when one is shown.
+error_box() { xdotool search --onlyvisible --name '^Error$' 2>/dev/null | head -n 1 | grep .; }
+no_error_box() { ! error_box >/dev/null; }
+# dismiss_error_box: presses Enter in the shown "Error" box and waits until it is gone.
+dismiss_error_box() {
+  local box
+  box="$(error_box)" || fail "no Error box to dismiss"
+  xdotool windowfocus --sync "$box" 2>/dev/null || true
+  xdotool key Return
+  wait_for 5 "the Error box did not close" no_error_box
 }
