@@ -47,11 +47,17 @@ int RunProgram(const std::vector<std::string>& arguments) {
   for (const std::string& a : arguments) argv.push_back(const_cast<char*>(a.c_str()));
   argv.push_back(nullptr);
   pid_t pid = 0;
-  if (::posix_spawnp(&pid, argv[0], nullptr, nullptr, argv.data(), environ) != 0) return -1;
+  if (const int error = ::posix_spawnp(&pid, argv[0], nullptr, nullptr, argv.data(), environ); error != 0)
+    return error == ENOENT ? kProgramNotFound : -1;
   int status = 0;
   while (::waitpid(pid, &status, 0) < 0)
     if (errno != EINTR) return -1;
   return WIFEXITED(status) ? WEXITSTATUS(status) : -1;
+}
+
+int TXdgMailer::SendMapiMail(const TMailMessage& message) {
+  const int status = RunProgram(XdgEmailArguments(message));
+  return status == kProgramNotFound || status == kXdgNoMethod ? kNoMailProgram : status;
 }
 
 }  // namespace capyra
