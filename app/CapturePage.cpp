@@ -171,6 +171,7 @@ void TCapturePage::PutOnClipboard(const TDIB& flat) {
 }
 
 void TCapturePage::AddToRecent(const std::string& path) {
+  TraceMark("file-written");  // called once the file is complete under its final name
   const std::string self = ProgramFile();
   AddRecentFile(RecentFilesPath(), TRecentFile{path, MimeTypeOf(path), "Capyra", "'" + self + " %u'",
                                                 static_cast<int64_t>(std::time(nullptr))});

@@ -244,7 +244,12 @@ register_handlers() {
 # differs from one manager to the next).
 busy_desktop() {
   convert -size "$1x$2" plasma:fractal "$WORK/desktop.png"
-  display -geometry "$1x$2+0+0" -borderwidth 0 -title desktop "$WORK/desktop.png" &
+  picture_desktop "$WORK/desktop.png" "$1" "$2"
+}
+# picture_desktop FILE WIDTH HEIGHT: the picture in a window titled "desktop" over the
+# whole screen.
+picture_desktop() {
+  display -geometry "$2x$3+0+0" -borderwidth 0 -title desktop "$1" &
   PIDS+=($!)
   wait_for 10 "the desktop window did not appear" xdotool search --onlyvisible --name '^desktop$'
 }
