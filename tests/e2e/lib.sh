@@ -39,14 +39,25 @@ cleanup() {
   for ((i = ${#MOUNTS[@]} - 1; i >= 0; i--)); do
     umount "${MOUNTS[$i]}" 2>/dev/null || true
   done
+  # Under the sanitizer build a report (also one written at the program's exit, as the
+  # leak check's) fails the test, whatever the test itself checked.
+  local sanitizer_report=""
+  if [ -f "$WORK/app.log" ] && grep -qE 'ERROR: (Address|Leak)Sanitizer|runtime error:' "$WORK/app.log"; then
+    sanitizer_report=1
+    echo "FAIL: the sanitizers reported an error:" >&2
+    grep -E -A40 'ERROR: (Address|Leak)Sanitizer|runtime error:' "$WORK/app.log" | head -n 80 >&2
+  fi
   # E2E_KEEP=1 keeps the test's folder (logs, pictures) for a look afterwards.
   if [ -n "${E2E_KEEP:-}" ]; then echo "kept $WORK" >&2; else rm -rf "$WORK"; fi
+  if [ -n "$sanitizer_report" ]; then exit 1; fi
 }
 trap cleanup EXIT
 
+# Bounds of the waits are multiplied by E2E_TIME_SCALE (1 unless set): the sanitizer
+# build runs the same tests several times slower.
 # wait_for SECONDS MESSAGE COMMAND...: polls COMMAND every 0.1 s; fails with MESSAGE.
 wait_for() {
-  local seconds="$1" message="$2"
+  local seconds=$(($1 * ${E2E_TIME_SCALE:-1})) message="$2"
   shift 2
   local end=$((SECONDS + seconds))
   until "$@" >/dev/null 2>&1; do
@@ -57,7 +68,7 @@ wait_for() {
 
 # wait_for_quietly SECONDS COMMAND...: like wait_for, but returns 1 instead of failing.
 wait_for_quietly() {
-  local end=$((SECONDS + $1))
+  local end=$((SECONDS + $1 * ${E2E_TIME_SCALE:-1}))
   shift
   until "$@" >/dev/null 2>&1; do
     [ "$SECONDS" -lt "$end" ] || return 1
