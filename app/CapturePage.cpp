@@ -175,6 +175,7 @@ void TCapturePage::PutOnClipboard(const TDIB& flat) {
 }
 
 void TCapturePage::AddToRecent(const std::string& path) {
+  TraceMark("file-written");  // called once the file is complete under its final name
   const std::string self = ProgramFile();
   AddRecentFile(RecentFilesPath(), TRecentFile{path, MimeTypeOf(path), "Capyra", "'" + self + " %u'",
                                                 static_cast<int64_t>(std::time(nullptr))});
@@ -205,10 +206,15 @@ bool TCapturePage::RunSaveDialog(int filterIndex, const std::string& proposedNam
   return true;
 }
 
-void TCapturePage::OpenFile(const std::string& path, const std::string& verb) {
+bool TCapturePage::OpenFile(const std::string& path, const std::string& verb) {
   // "edit": the desktop's application for the file's type; "print": the print dialog.
-  if (verb == "edit") QDesktopServices::openUrl(QUrl::fromLocalFile(QString::fromStdString(path)));
+  // openUrl fails at once when there is no launcher at all (xdg-open missing).
+  if (verb == "edit" && !QDesktopServices::openUrl(QUrl::fromLocalFile(QString::fromStdString(path)))) {
+    ShowError(kNoEditorText);
+    return false;
+  }
   if (verb == "print") PrintPictureFile(path, form_.isVisible() ? &form_ : nullptr);
+  return true;
 }
 
 }  // namespace capyra

@@ -42,7 +42,7 @@ class TCapturePage : public QObject, public TCaptureDesk {
   void PutOnClipboard(const TDIB& flat) override;
   void AddToRecent(const std::string& path) override;
   bool RunSaveDialog(int filterIndex, const std::string& proposedName, std::string& path, int& chosenFilter) override;
-  void OpenFile(const std::string& path, const std::string& verb) override;
+  bool OpenFile(const std::string& path, const std::string& verb) override;
 
  private:
   void BuildThumbMenu();

@@ -8,9 +8,11 @@
 
 #include "app/CapyraMainForm.h"
 #include "app/InkColorList.h"
+#include "app/SettingsProblemNotice.h"
 #include "util/AutostartEntry.h"
 #include "util/InkColor.h"
 #include "util/RegistryStore.h"
+#include "util/SettingsFileAccess.h"
 #include "util/SettingsPersistence.h"
 
 namespace capyra {
@@ -146,6 +148,7 @@ void TCapyraMainForm::PersistSettings(bool save) {
     TWindowPlacement placement = CurrentPlacement();
     TSettingsValues values = SettingsFromControls();
     LoadPersistedSettings(store, placement, values);  // a failed read keeps the rest as designed
+    TellSettingsProblemOnce(SettingsFileProblem(path));
     ApplyPlacement(placement);
     SettingsToControls(values);
     // From now on the controls hold the settings to keep.
@@ -164,7 +167,7 @@ void TCapyraMainForm::PersistSettings(bool save) {
     store.DeleteValue(key, "Top");
   }
   SavePersistedSettings(store, CurrentPlacement(), SettingsFromControls(), what);
-  store.SaveFile(path);  // failures are not reported: the program keeps running
+  store.SaveFile(path);  // a failure was told at start-up (TellSettingsProblemOnce)
 }
 
 bool TCapyraMainForm::UpdateStartupEntry(TStartupOp op) {

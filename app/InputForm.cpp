@@ -174,6 +174,7 @@ void TInputForm::ShowOverlay() {
 
 void TInputForm::Commit() {
   if (closing_ || !State) return;
+  TraceMark("commit");
   TCommitSteps steps;
   steps.CaptureHeld = [] { return MainForm && MainForm->CaptureExists(); };
   steps.StopCatchThread = [this] { StopCatchThread(); };

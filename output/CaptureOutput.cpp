@@ -95,7 +95,11 @@ void TCaptureOutput::EmailBtnClick() {
   TMailMessage message;
   message.Subject = desk_.Title();
   message.FilePath = path;
-  if (mailer_ && mailer_->SendMapiMail(message) == 0) AfterOperation();
+  if (!mailer_) return;
+  const int result = mailer_->SendMapiMail(message);
+  if (result == 0) AfterOperation();
+  // A refusal is the user's own choice in the mail program; no program at all is told.
+  if (result == kNoMailProgram) desk_.ShowError(kNoMailProgramText);
 }
 
 void TCaptureOutput::ToDesktopBtnClick() {
@@ -124,7 +128,8 @@ void TCaptureOutput::SaveAsBtnClick() {
 
 void TCaptureOutput::OpenWorkFile(TExportFormat format, const std::string& verb) {
   const std::string path = SaveWorkFile(format);
-  if (!path.empty()) desk_.OpenFile(path, verb);
+  // Nothing could open the file: the capture stays for another try.
+  if (!path.empty() && !desk_.OpenFile(path, verb)) return;
   AfterOperation();
 }
 

@@ -16,6 +16,8 @@ namespace capyra {
 inline constexpr const char* kErrorCaption = "Error";
 inline constexpr const char* kSaveErrorText = "Could not save the capture.";
 inline constexpr const char* kNoDesktopText = "Could not find the desktop folder.";
+inline constexpr const char* kNoEditorText = "No program is set up to open the capture.";
+inline constexpr const char* kNoMailProgramText = "No e-mail program is set up to send the capture.";
 inline constexpr const char* kTrayHintEmpty = "Capyra (empty)";
 inline constexpr const char* kTrayHintFull = "Capyra (full)";
 
@@ -64,8 +66,9 @@ class TCaptureDesk {
   // False when cancelled; else the chosen path and filter.
   virtual bool RunSaveDialog(int filterIndex, const std::string& proposedName, std::string& path,
                              int& chosenFilter) = 0;
-  // Opens the file with the desktop's application for "edit" or "print".
-  virtual void OpenFile(const std::string& path, const std::string& verb) = 0;
+  // Opens the file with the desktop's application for "edit" or "print". False when there
+  // is no way to open it; the user has been told then (kNoEditorText).
+  virtual bool OpenFile(const std::string& path, const std::string& verb) = 0;
 };
 
 class TCaptureOutput {

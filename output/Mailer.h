@@ -12,11 +12,13 @@ struct TMailMessage {
   std::u16string SenderName, SenderAddress, RecipientName, RecipientAddress;
 };
 
+inline constexpr int kNoMailProgram = -2;
+
 class TMailer {
  public:
   virtual ~TMailer() = default;
-  // 0 when the mail program took the message; any other value when there is no mail
-  // program or it refused. Never shows a message.
+  // 0 when the mail program took the message, kNoMailProgram when there is none to hand it
+  // to, any other value when it refused. Never shows a message.
   virtual int SendMapiMail(const TMailMessage& message) = 0;
 };
 

@@ -48,7 +48,8 @@ int RunProgram(const std::vector<std::string>& arguments) {
   for (const std::string& a : arguments) argv.push_back(const_cast<char*>(a.c_str()));
   argv.push_back(nullptr);
   pid_t pid = 0;
-  if (::posix_spawnp(&pid, argv[0], nullptr, nullptr, argv.data(), environ) != 0) return -1;
+  if (const int error = ::posix_spawnp(&pid, argv[0], nullptr, nullptr, argv.data(), environ); error != 0)
+    return error == ENOENT ? kProgramNotFound : -1;
   int status = 0;
   while (::waitpid(pid, &status, 0) < 0)
     if (errno != EINTR) return -1;
@@ -56,7 +57,8 @@ int RunProgram(const std::vector<std::string>& arguments) {
 }
 
 int TXdgMailer::SendMapiMail(const TMailMessage& message) {
-  const int result = RunProgram(XdgEmailArguments(message));
+  const int status = RunProgram(XdgEmailArguments(message));
+  const int result = status == kProgramNotFound || status == kXdgNoMethod ? kNoMailProgram : status;
   TraceNote("mail", "result " + std::to_string(result));  // the desktop tests wait for the answer
   return result;
 }

@@ -18,8 +18,13 @@ std::string MailtoUrl(const TMailMessage& message);
 std::vector<std::string> XdgEmailArguments(const TMailMessage& message);
 
 // Runs an argument vector (the program looked up on PATH) and waits for it. Its exit
-// status, or -1 when it could not be started or did not exit normally.
+// status; kProgramNotFound when it is not on PATH (the shell's status for that); -1 when
+// it could not be started otherwise or did not exit normally.
+inline constexpr int kProgramNotFound = 127;
 int RunProgram(const std::vector<std::string>& arguments);
+
+// xdg-email's status when it finds no way to open a mail program.
+inline constexpr int kXdgNoMethod = 3;
 
 class TXdgMailer : public TMailer {
  public:

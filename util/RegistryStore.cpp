@@ -2,6 +2,7 @@
 
 #include "util/AtomicFile.h"
 #include "util/Folders.h"
+#include "util/SettingsFileAccess.h"
 
 namespace capyra {
 
@@ -179,7 +180,11 @@ bool TRegistryStore::SaveFile(const std::string& path) const {
   const size_t slash = path.rfind('/');
   if (slash != std::string::npos && slash > 0 && !MakeFolders(path.substr(0, slash), 0700)) return false;
   if (damaged_ && path == loadedFrom_) KeepFileCopy(path, path + kDamagedCopySuffix);
-  return WriteFileAtomically(path, Serialize(), 0600);
+  const std::string text = Serialize();
+  if (WriteFileAtomically(path, text, 0600)) return true;
+  // A folder that takes no new files may still hold a writable settings file: rewritten,
+  // the settings are kept. A damaged file is not written over where no copy could be kept.
+  return !damaged_ && RewriteFileInPlace(path, text);
 }
 
 TRegistryStore::TSection* TRegistryStore::FindSection(std::string_view key) {

@@ -44,8 +44,9 @@ class TRegistryStore {
   static constexpr const char* kDamagedCopySuffix = ".damaged";
   // The file's text as written: sections in the order they were first created or read.
   std::string Serialize() const;
-  // Writes the store atomically (creating the folder). False on any failure; the previous
-  // file is then left as it was. Replacing the damaged file the store was read from keeps a
+  // Writes the store atomically (creating the folder); in a folder that takes no new files
+  // a writable sound file is rewritten in place. False on any failure; the previous file is
+  // then left as it was. Replacing the damaged file the store was read from keeps a
   // copy of it (see kDamagedCopySuffix).
   bool SaveFile(const std::string& path) const;
 

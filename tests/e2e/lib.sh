@@ -25,6 +25,7 @@ unset WAYLAND_DISPLAY SESSION_MANAGER DBUS_SESSION_BUS_ADDRESS
 
 PIDS=()
 APP_PID=""
+MOUNTS=()
 
 fail() {
   echo "FAIL: $*" >&2
@@ -44,15 +45,29 @@ cleanup() {
   for pid in "${PIDS[@]}"; do
     wait "$pid" 2>/dev/null || true
   done
+  for ((i = ${#MOUNTS[@]} - 1; i >= 0; i--)); do
+    umount "${MOUNTS[$i]}" 2>/dev/null || true
+  done
+  # Under the sanitizer build a report (also one written at the program's exit, as the
+  # leak check's) fails the test, whatever the test itself checked.
+  local sanitizer_report=""
+  if [ -f "$WORK/app.log" ] && grep -qE 'ERROR: (Address|Leak)Sanitizer|runtime error:' "$WORK/app.log"; then
+    sanitizer_report=1
+    echo "FAIL: the sanitizers reported an error:" >&2
+    grep -E -A40 'ERROR: (Address|Leak)Sanitizer|runtime error:' "$WORK/app.log" | head -n 80 >&2
+  fi
   # E2E_KEEP=1 keeps the test's folder (logs, pictures) for a look afterwards.
   if [ -n "${E2E_KEEP:-}" ]; then echo "kept $WORK" >&2; else rm -rf "$WORK"; fi
+  if [ -n "$sanitizer_report" ]; then exit 1; fi
 }
 trap cleanup EXIT
 
+# Bounds of the waits are multiplied by E2E_TIME_SCALE (1 unless set): the sanitizer
+# build runs the same tests several times slower.
 # wait_for SECONDS MESSAGE COMMAND...: polls COMMAND every WAIT_POLL seconds; fails with
 # MESSAGE.
 wait_for() {
-  local seconds="$1" message="$2"
+  local seconds=$(($1 * ${E2E_TIME_SCALE:-1})) message="$2"
   shift 2
   local end=$((SECONDS + seconds))
   until "$@" >/dev/null 2>&1; do
@@ -63,7 +78,7 @@ wait_for() {
 
 # wait_for_quietly SECONDS COMMAND...: like wait_for, but returns 1 instead of failing.
 wait_for_quietly() {
-  local end=$((SECONDS + $1))
+  local end=$((SECONDS + $1 * ${E2E_TIME_SCALE:-1}))
   shift
   until "$@" >/dev/null 2>&1; do
     [ "$SECONDS" -lt "$end" ] || return 1
@@ -326,7 +341,12 @@ register_handlers() {
 # differs from one manager to the next).
 busy_desktop() {
   convert -size "$1x$2" plasma:fractal "$WORK/desktop.png"
-  display -geometry "$1x$2+0+0" -borderwidth 0 -title desktop "$WORK/desktop.png" &
+  picture_desktop "$WORK/desktop.png" "$1" "$2"
+}
+# picture_desktop FILE WIDTH HEIGHT: the picture in a window titled "desktop" over the
+# whole screen.
+picture_desktop() {
+  display -geometry "$2x$3+0+0" -borderwidth 0 -title desktop "$1" &
   PIDS+=($!)
   wait_for 10 "the desktop window did not appear" xdotool search --onlyvisible --name '^desktop$'
 }
@@ -445,4 +465,25 @@ compare_tinted_frame() {
         if (bad) { printf "%s: %d of %d pixels are not the screen under the tint\n", shot, bad, checked; exit 1 }
         if (mascot < 5000) { printf "%s: no mascot (%d pixels differ from the tint)\n", shot, mascot; exit 1 }
       }' || fail "the frame in $shot is not the frozen screen under the tint"
+}
+
+# mount_read_only FOLDER: FOLDER (and all in it) cannot be written from now on, also by
+# root; undone at the end. The test must run in a mount namespace of its own: as root, its
+# first lines re-run it with `unshare --mount --propagation private`.
+mount_read_only() {
+  mount --bind "$1" "$1" || fail "cannot bind-mount $1"
+  MOUNTS+=("$1")
+  mount -o remount,bind,ro "$1" || fail "cannot make $1 read-only"
+}
+
+# error_box: the program's "Error" message box, when one is shown.
+error_box() { xdotool search --onlyvisible --name '^Error$' 2>/dev/null | head -n 1 | grep .; }
+no_error_box() { ! error_box >/dev/null; }
+# dismiss_error_box: presses Enter in the shown "Error" box and waits until it is gone.
+dismiss_error_box() {
+  local box
+  box="$(error_box)" || fail "no Error box to dismiss"
+  xdotool windowfocus --sync "$box" 2>/dev/null || true
+  xdotool key Return
+  wait_for 5 "the Error box did not close" no_error_box
 }

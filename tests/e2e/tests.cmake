@@ -31,7 +31,11 @@ if(TARGET capyra)
     thumbnail_menu_and_main_window
     drag_out
     thumbnail_rests_while_nobody_looks
-    display_metrics_from_desktop)
+    display_metrics_from_desktop
+    x_server_lost
+    settings_not_kept
+    no_mail_or_open_program
+    desktop_folder_disappears)
   # A window that records the files dropped on it.
   add_executable(capyra_drop_target ${CMAKE_SOURCE_DIR}/tests/e2e/drop_target.cpp)
   target_link_libraries(capyra_drop_target PRIVATE Qt6::Widgets)

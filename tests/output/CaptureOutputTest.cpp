@@ -51,6 +51,7 @@ class TFakeDesk : public TCaptureDesk {
   int dialogFilter = 1;
   std::string hint = kTrayHintEmpty;
   std::vector<std::string> errors, recent, opened;
+  bool noOpener = false;  // OpenFile finds nothing to open files with
   int clipboardCopies = 0, windowCloses = 0, dialogRuns = 0, dialogFilterAsked = 0;
   std::string dialogNameProposed;
 
@@ -84,7 +85,10 @@ class TFakeDesk : public TCaptureDesk {
     chosen = dialogFilter;
     return dialogConfirms;
   }
-  void OpenFile(const std::string& path, const std::string& verb) override { opened.push_back(verb + " " + path); }
+  bool OpenFile(const std::string& path, const std::string& verb) override {
+    opened.push_back(verb + " " + path);
+    return !noOpener;
+  }
 };
 
 TComposedCapture SmallCapture() {
@@ -346,6 +350,23 @@ TEST_F(CaptureOutput, MissingDocumentsFolderFailsTheWorkFile) {
   EXPECT_TRUE(output.CaptureExists());
 }
 
+// With nothing to open the file, Edit keeps the capture although "Discard capture after
+// operation" is set: the user can save it another way.
+TEST_F(CaptureOutput, EditWithNothingToOpenTheFileKeepsTheCapture) {
+  for (const bool noOpener : {false, true}) {
+    TFakeDesk desk;
+    desk.documents = NewFolder();
+    desk.settings.PurgeAfterOpBox = true;
+    desk.noOpener = noOpener;
+    TCaptureOutput output(desk);
+    output.TakeCapture(SmallCapture());
+    output.EditBtnClick();
+    EXPECT_EQ(desk.opened.size(), 1u) << noOpener;
+    EXPECT_EQ(output.CaptureExists(), noOpener) << noOpener;
+    EXPECT_EQ(desk.windowCloses, noOpener ? 0 : 1) << noOpener;
+  }
+}
+
 TEST_F(CaptureOutput, EditAndPrintOpenTheirWorkFiles) {
   const std::string folder = NewFolder();
   TFakeDesk desk;
@@ -379,16 +400,18 @@ struct MailCase {
   bool withMailer;
   int result;
   bool purge, kept;
+  std::vector<std::string> errors;
 };
 
 TEST_F(CaptureOutput, EmailAttachesTheCaptureAndCountsOnlyATakenMessage) {
   const std::u16string hostile = u"\"; touch pwned; $(touch pwned2) `touch pwned3` -x\n'q'";
   const MailCase cases[] = {
-      {"taken", true, 0, true, false},
-      {"taken, keep", true, 0, false, true},
-      {"refused", true, 1, true, true},
-      {"no mail program", true, -1, true, true},
-      {"no mailer at all", false, 0, true, true},
+      {"taken", true, 0, true, false, {}},
+      {"taken, keep", true, 0, false, true, {}},
+      {"refused", true, 1, true, true, {}},
+      {"mail program failed", true, -1, true, true, {}},
+      {"no mail program", true, kNoMailProgram, true, true, {kNoMailProgramText}},
+      {"no mailer at all", false, 0, true, true, {}},
   };
   for (const MailCase& k : cases) {
     const std::string documents = NewFolder();
@@ -404,7 +427,7 @@ TEST_F(CaptureOutput, EmailAttachesTheCaptureAndCountsOnlyATakenMessage) {
     output.TakeCapture(SmallCapture());
     output.EmailBtnClick();
     EXPECT_EQ(output.CaptureExists(), k.kept) << k.name;
-    EXPECT_TRUE(desk.errors.empty()) << k.name;
+    EXPECT_EQ(desk.errors, k.errors) << k.name;
     EXPECT_EQ(desk.windowCloses, k.kept ? 0 : 1) << k.name;
     const std::string mailFolder = documents + kWorkFolderName + "/" + kMailFolderName + "/";
     // The attachment stays for the mail program whatever it answered; nothing else is

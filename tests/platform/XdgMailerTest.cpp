@@ -10,6 +10,7 @@
 #include <fstream>
 #include <iterator>
 #include <string>
+#include <utility>
 #include <vector>
 
 #include "tests/util/TempFolder.h"
@@ -129,17 +130,19 @@ TEST_F(XdgMailerTest, TheSubjectArrivesUnchangedAndNothingIsRunFromIt) {
 }
 
 TEST_F(XdgMailerTest, StatusOfTheMailCommandIsTheResult) {
-  for (int status : {0, 1, 3, 5}) {
+  // 3: xdg-email found no way to open a mail program.
+  const std::pair<int, int> cases[] = {{0, 0}, {1, 1}, {3, kNoMailProgram}, {5, 5}};
+  for (const auto& [status, result] : cases) {
     InstallFake(status);
     TXdgMailer mailer;
-    EXPECT_EQ(mailer.SendMapiMail(TMailMessage{}), status) << status;
+    EXPECT_EQ(mailer.SendMapiMail(TMailMessage{}), result) << status;
   }
 }
 
-TEST_F(XdgMailerTest, NoMailCommandIsAFailure) {
+TEST_F(XdgMailerTest, NoMailCommandMeansNoMailProgram) {
   ::setenv("PATH", (Folder() + "/bin").c_str(), 1);
   TXdgMailer mailer;
-  EXPECT_NE(mailer.SendMapiMail(TMailMessage{u"x", {}, {}, {}, {}, {}, {}}), 0);
+  EXPECT_EQ(mailer.SendMapiMail(TMailMessage{u"x", {}, {}, {}, {}, {}, {}}), kNoMailProgram);
 }
 
 }  // namespace
