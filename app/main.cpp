@@ -24,6 +24,7 @@
 #include "text/QuickFontPresets.h"
 #include "ui/AnimClock.h"
 #include "ui/QuickDispMetrics.h"
+#include "util/Folders.h"
 #include "util/RegistryStore.h"
 #include "util/Version.h"
 
@@ -76,7 +77,7 @@ int main(int argc, char** argv) {
     TRegistryStore store;
     store.LoadFile(RegistryFilePath());
     const std::string self = ProgramFile();
-    const std::string folder = self.empty() ? std::string("./") : self.substr(0, self.rfind('/') + 1);
+    const std::string folder = ProgramDataFolder(self);
     InitQuickFonts(SharedDataFolder(store, folder + "data/"));
   }
 
