@@ -29,6 +29,7 @@
 #include "platform/XHotKeys.h"
 #include "ui/HotKeyChoice.h"
 #include "util/FileTools.h"
+#include "util/Folders.h"
 #include "util/SettingsModel.h"
 #include "util/Version.h"
 
@@ -108,7 +109,7 @@ TCapyraMainForm::TCapyraMainForm() {
   PersistSettings(false);
   CheckStartupEntry();
   const std::string self = ProgramFile();
-  ProgramFolder = self.empty() ? std::string() : AddTrailingBackslash(self.substr(0, self.rfind('/')));
+  ProgramFolder = ProgramDataFolder(self);
   VersionText = QString::fromStdString(GetVersionString(self, 3));
   VersionLabel->setText(QStringLiteral("Version ") + VersionText);
 

@@ -29,6 +29,7 @@
 #include "ui/AnimClock.h"
 #include "ui/QuickDispMetrics.h"
 #include "util/CommandLine.h"
+#include "util/Folders.h"
 #include "util/RegistryStore.h"
 #include "util/Version.h"
 
@@ -101,7 +102,7 @@ int main(int argc, char** argv) {
     TRegistryStore store;
     store.LoadFile(RegistryFilePath());
     const std::string self = ProgramFile();
-    const std::string folder = self.empty() ? std::string("./") : self.substr(0, self.rfind('/') + 1);
+    const std::string folder = ProgramDataFolder(self);
     InitQuickFonts(SharedDataFolder(store, folder + "data/"));
   }
 

@@ -40,9 +40,6 @@ foreach(font IN LISTS capyra_fonts)
   get_filename_component(font_name ${font} NAME)
   configure_file(${font} ${CMAKE_BINARY_DIR}/data/fonts/${font_name} COPYONLY)
 endforeach()
-install(TARGETS capyra RUNTIME DESTINATION bin)
-install(FILES ${capyra_fonts} DESTINATION bin/data/fonts)
-install(FILES ${capyra_sounds} DESTINATION bin)
 
 # Measures what the X server itself needs for one full-screen grab and one image put:
 # the yardstick of the hot-key latency script in bench/.

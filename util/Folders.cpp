@@ -76,6 +76,16 @@ std::string GetConfigFolder() {
   return AddTrailingBackslash(home) + ".config/";
 }
 
+std::string ProgramDataFolder(const std::string& programFile) {
+  const size_t slash = programFile.rfind('/');
+  if (slash == std::string::npos) return "./";
+  const std::string own = programFile.substr(0, slash + 1);
+  if (IsFolder(own + "data")) return own;
+  const std::string installed = own + "../share/capyra/";
+  if (IsFolder(installed)) return installed;
+  return own;
+}
+
 std::string GetSpecialFolder(TSpecialFolder folder) {
   const std::string home = Env("HOME");
   const FolderNames names = NamesOf(folder);

@@ -15,6 +15,12 @@ std::string GetTempFolder();
 std::string GetSpecialFolder(TSpecialFolder folder);
 std::string GetSpecialFolder(int code);
 
+// The folder of the program's own data (sounds, and data/ with the mascot and fonts) for the
+// program file at `programFile`: the program's own folder when it holds a data/ folder (a
+// build tree), else ../share/capyra/ beside it when that exists (an installed program),
+// else the program's own folder. With "/"; "./" for an empty name.
+std::string ProgramDataFolder(const std::string& programFile);
+
 // The user's configuration folder ($XDG_CONFIG_HOME or ~/.config), with "/"; empty when
 // there is no home folder.
 std::string GetConfigFolder();
