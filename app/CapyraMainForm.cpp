@@ -188,8 +188,11 @@ void TCapyraMainForm::BuildSettingsPage() {
   // entry is missing or belongs to another copy of the program.
   StartupBox->setChecked(true);
   AutoTitleBox->setChecked(designed.AutoTitleBox);
+  HotKeyStateLabel = Named(new QLabel, "HotKeyStateLabel");
+  HotKeyStateLabel->setWordWrap(true);
   cap->addRow(HKLabel, CapHotKeySel);
   cap->addRow(QString(), CapCustomHotKey);
+  cap->addRow(QString(), HotKeyStateLabel);
   cap->addRow(ACLabel, AfterCaptureSel);
   for (QCheckBox* box : {AlwaysCBBox, CapCursorBox, PurgeAfterOpBox, StartupBox, AutoTitleBox}) cap->addRow(box);
   columns->addWidget(CapBox, 0, Qt::AlignTop);
@@ -316,12 +319,42 @@ void TCapyraMainForm::RegisterHotKeys() {
   UnregisterHotKeys();
   std::array<THotKey, 3> keys;
   const bool any = ChooseHotKeys(CapHotKeySel->currentIndex(), CapCustomHotKey->ShortCut(), keys);
+  QStringList taken;
   for (size_t i = 0; any && i < 3; ++i) {
-    // A key another program holds fails silently; the others still register.
-    hotKeys_->Register(HotKeyIds[i], VirtualKeyToKeysym(keys[i].VirtualKey), keys[i].Modifiers);
+    // A key another program holds does not stop the others.
+    if (!hotKeys_->Register(HotKeyIds[i], VirtualKeyToKeysym(keys[i].VirtualKey), keys[i].Modifiers))
+      taken << HotKeyName(keys[i]);
   }
   TraceNote("hotkeys", "choice " + std::to_string(CapHotKeySel->currentIndex()) + " grabs " +
                            std::to_string(hotKeys_->GrabCount()));
+  ShowHotKeyState(any, taken);
+}
+
+void TCapyraMainForm::ShowHotKeyState(bool any, const QStringList& taken) {
+  if (!any) {
+    HotKeyStateLabel->setText(QStringLiteral("No key chosen"));
+  } else if (taken.isEmpty()) {
+    HotKeyStateLabel->setText(QStringLiteral("Active"));
+  } else {
+    HotKeyStateLabel->setText(QStringLiteral("Held by another program: ") + taken.join(QStringLiteral(", ")));
+  }
+  // Told once a session for each key: a message at every change of the settings would
+  // only nag.
+  QStringList news;
+  for (const QString& key : taken) {
+    if (keysToldTaken_.insert(key.toStdString()).second) news << key;
+  }
+  if (news.isEmpty()) return;
+  const QString keysText = news.join(QStringLiteral(", "));
+  TraceNote("hotkey-taken", keysText.toStdString());
+  TrayIcon->showMessage(
+      QStringLiteral("Capyra"),
+      keysText + (news.size() > 1 ? QStringLiteral(" are") : QStringLiteral(" is")) +
+          QStringLiteral(" held by another program, so Capyra cannot use ") +
+          (news.size() > 1 ? QStringLiteral("them") : QStringLiteral("it")) +
+          QStringLiteral(". Choose another key on the Settings page, or bind the desktop's own key to "
+                         "\"capyra --capture\"."),
+      QSystemTrayIcon::Warning, 15000);
 }
 
 void TCapyraMainForm::UnregisterHotKeys() {

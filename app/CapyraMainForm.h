@@ -15,6 +15,8 @@
 #include <QTimer>
 #include <QWidget>
 #include <array>
+#include <set>
+#include <string>
 #include <memory>
 
 #include "app/HotKeyEdit.h"
@@ -70,6 +72,7 @@ class TCapyraMainForm : public QWidget {
   QLabel *HKLabel, *ACLabel, *FormatLabel, *Label2, *ScalingLabel, *JPGLabel, *Label6;
   QComboBox *CapHotKeySel, *AfterCaptureSel, *FormatSel, *EditFormatSel, *InkColorSel;
   THotKeyEdit* CapCustomHotKey;
+  QLabel* HotKeyStateLabel;  // whether the chosen keys are the program's
   QCheckBox *AlwaysCBBox, *CapCursorBox, *PurgeAfterOpBox, *StartupBox, *AutoTitleBox, *TransPNGBox;
   QScrollBar *ScalingSel, *JPGQSel;
   // About page.
@@ -103,6 +106,8 @@ class TCapyraMainForm : public QWidget {
   QLabel* MakeLink(const QString& text, const QString& url, const char* name);
 
   void HotKeyPressed(uint32_t id);
+  // The Settings page's word on the keys, and the user told once about a key taken.
+  void ShowHotKeyState(bool any, const QStringList& taken);
   void TrayIconClick();
   void TrayIconDblClick();
   void TrayMenuPopup();
@@ -127,6 +132,7 @@ class TCapyraMainForm : public QWidget {
   void TitleEditChange();
 
   std::unique_ptr<TXHotKeys> hotKeys_;
+  std::set<std::string> keysToldTaken_;  // keys held by another program, told about once
   TCapturePage* capturePage_ = nullptr;  // a child object
   uint32_t inkDefaultColor_ = 0;  // what the "Default" ink entry stands for (platform form)
   bool everShown_ = false;        // placed by the window manager at least once

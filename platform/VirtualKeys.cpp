@@ -1,5 +1,7 @@
 #include "platform/VirtualKeys.h"
 
+#include <QKeySequence>
+
 #include <X11/keysym.h>
 
 #include <Qt>
@@ -68,6 +70,14 @@ uint32_t QtKeyToVirtualKey(int key) {
     if (k.QtKey == key) return k.Vk;
   }
   return 0;
+}
+
+QString HotKeyName(const THotKey& key) {
+  int combo = VirtualKeyToQtKey(key.VirtualKey);
+  if (key.Modifiers & kModShift) combo |= Qt::SHIFT;
+  if (key.Modifiers & kModControl) combo |= Qt::CTRL;
+  if (key.Modifiers & kModAlt) combo |= Qt::ALT;
+  return QKeySequence(combo).toString(QKeySequence::NativeText);
 }
 
 }  // namespace capyra

@@ -63,7 +63,7 @@ bool TXHotKeys::Register(uint32_t id, uint32_t keysym, uint32_t modifiers) {
   const uint16_t mask = ToXMask(modifiers);
   const uint16_t numLock = NumLockMask();
   const uint16_t locks[4] = {0, XCB_MOD_MASK_LOCK, numLock, static_cast<uint16_t>(numLock | XCB_MOD_MASK_LOCK)};
-  bool any = false;
+  bool any = false, held = false;
   for (xcb_keycode_t* code = codes; code && *code != XCB_NO_SYMBOL; ++code) {
     bool duplicate = false;
     for (const TGrab& g : grabs_) duplicate |= g.Keycode == *code && g.Mask == mask;
@@ -86,6 +86,7 @@ bool TXHotKeys::Register(uint32_t id, uint32_t keysym, uint32_t modifiers) {
       for (int i = 0; i < static_cast<int>(cookies.size()); ++i) {
         xcb_ungrab_key(c_, *code, root_, static_cast<uint16_t>(mask | locks[i]));
       }
+      held = true;
       continue;
     }
     grabs_.push_back(TGrab{id, *code, mask, numLock});
@@ -94,7 +95,9 @@ bool TXHotKeys::Register(uint32_t id, uint32_t keysym, uint32_t modifiers) {
   std::free(codes);
   xcb_key_symbols_free(syms);
   xcb_flush(c_);
-  return any;
+  // A key with one of its key codes held elsewhere may reach the other program when
+  // pressed (a desktop binds the code the keyboard sends): it is not the program's.
+  return any && !held;
 }
 
 void TXHotKeys::UnregisterAll() {

@@ -23,8 +23,9 @@ class TXHotKeys : public QAbstractNativeEventFilter {
   TXHotKeys(const TXHotKeys&) = delete;
   TXHotKeys& operator=(const TXHotKeys&) = delete;
 
-  // Grabs the key (a keysym) with modifiers (1 Alt, 2 Ctrl, 4 Shift, 8 Super); false when
-  // no grab succeeded. Earlier registrations of the same identifier stay.
+  // Grabs the key (a keysym) with modifiers (1 Alt, 2 Ctrl, 4 Shift, 8 Super) on every key
+  // code that carries it; false when another client holds any of them (the codes taken
+  // stay grabbed). Earlier registrations of the same identifier stay.
   bool Register(uint32_t id, uint32_t keysym, uint32_t modifiers);
   void UnregisterAll();
   size_t GrabCount() const { return grabs_.size(); }

@@ -122,11 +122,16 @@ stop_compositor() {
 
 # start_wm NAME: runs a window manager on the test's X server and waits until it manages
 # the screen. jwm with its own default (focus follows the pointer); openbox with its
-# default configuration less its Print bindings, which would hold the program's keys.
+# default configuration less its Print bindings, which would hold the program's keys;
+# openbox-default with them.
 start_wm() {
   case "$1" in
     jwm)
       jwm >"$WORK/wm.log" 2>&1 &
+      ;;
+    openbox-default)
+      # As a desktop comes: its own Print and Alt+Print bindings hold those keys.
+      openbox --config-file /etc/xdg/openbox/rc.xml >"$WORK/wm.log" 2>&1 &
       ;;
     openbox)
       sed -E '/<keybind key="(A-)?Print">/,/<\/keybind>/d' /etc/xdg/openbox/rc.xml >"$WORK/openbox-rc.xml"
@@ -262,6 +267,12 @@ expect_pixel() {
 
 overlay_open() { xdotool search --onlyvisible --name '^Screen capture overlay$' >/dev/null 2>&1; }
 overlay_closed() { ! overlay_open; }
+# overlay_is_ours: the open overlay is the window of the program the test started.
+overlay_is_ours() {
+  local w
+  w="$(xdotool search --onlyvisible --name '^Screen capture overlay$' | head -n 1)"
+  [ -n "$w" ] && [ "$(xdotool getwindowpid "$w" 2>/dev/null)" = "$APP_PID" ]
+}
 trace_count() { grep -c "^capyra-trace $1 " "$WORK/app.log" || true; }
 app_running() { kill -0 "$APP_PID" 2>/dev/null; }
 # Whether the program is stopped (CAPYRA_TRACE_STOP holds it at a trace point).
@@ -486,4 +497,13 @@ dismiss_error_box() {
   xdotool windowfocus --sync "$box" 2>/dev/null || true
   xdotool key Return
   wait_for 5 "the Error box did not close" no_error_box
+}
+
+# start_session_bus: a private session bus for this test (DBUS_SESSION_BUS_ADDRESS set).
+start_session_bus() {
+  dbus-daemon --session --nofork --print-address=3 3>"$WORK/bus-address" >"$WORK/bus.log" 2>&1 &
+  PIDS+=($!)
+  wait_for 10 "the session bus did not start" grep -q unix: "$WORK/bus-address"
+  DBUS_SESSION_BUS_ADDRESS="$(head -n 1 "$WORK/bus-address")"
+  export DBUS_SESSION_BUS_ADDRESS
 }

@@ -35,7 +35,9 @@ if(TARGET capyra)
     x_server_lost
     settings_not_kept
     no_mail_or_open_program
-    desktop_folder_disappears)
+    desktop_folder_disappears
+    command_line
+    print_held_by_the_desktop)
   # A window that records the files dropped on it.
   add_executable(capyra_drop_target ${CMAKE_SOURCE_DIR}/tests/e2e/drop_target.cpp)
   target_link_libraries(capyra_drop_target PRIVATE Qt6::Widgets)

@@ -33,5 +33,11 @@ TEST(VirtualKeys, KeyEditorKeysRoundTrip) {
   EXPECT_EQ(QtKeyToVirtualKey(Qt::Key_unknown), 0u);
 }
 
+TEST(VirtualKeys, HotKeyNamesAsTheDesktopWritesThem) {
+  EXPECT_EQ(HotKeyName(THotKey{0x2C, 0}), QStringLiteral("Print"));
+  EXPECT_EQ(HotKeyName(THotKey{0x2C, kModAlt}), QStringLiteral("Alt+Print"));
+  EXPECT_EQ(HotKeyName(THotKey{0x74, kModControl | kModShift}), QStringLiteral("Ctrl+Shift+F5"));
+}
+
 }  // namespace
 }  // namespace capyra
