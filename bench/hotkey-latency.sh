@@ -3,7 +3,10 @@
 # needs for one shared-memory grab and one full-screen image put (capyra_xlimit).
 # Usage: bench/hotkey-latency.sh [build-dir] [presses]     (default: build, 9 presses)
 # Prints every press and the median ratio; the aim is 1.0x. CAPYRA_BENCH_KEY=ctrl+Print
-# measures the zoomed capture instead of Print.
+# measures the zoomed capture instead of Print; CAPYRA_BENCH_KEY=command measures
+# `capyra --capture` handed to the running instance over the session bus (from the
+# command's start); CAPYRA_BENCH_KEY=both alternates Print and the command and prints the
+# ratio of their medians (aim: at most 1.5).
 set -euo pipefail
 cd "$(dirname "$0")/.."
 BUILD="${1:-build}"
@@ -25,8 +28,20 @@ export DISPLAY="$XVFB_DISPLAY"
 # A busy desktop picture, so the grab moves real pixels.
 convert -size 3840x2160 plasma:fractal "$WORK/desktop.png" 2>/dev/null && display -window root "$WORK/desktop.png" || xsetroot -solid '#557799'
 
+start_session_bus
 start_capyra /tray
 wait_for 20 "program start" grep -q '^capyra-trace ready' "$WORK/app.log"
+# press KIND: the hot key, or the command line's request with its start written into the
+# trace as the moment of the press (the same clock as the program's marks).
+press() {
+  if [ "$1" = command ]; then
+    python3 -c 'import os, sys, time
+with open(sys.argv[1], "a") as log: log.write("capyra-trace hotkey %d\n" % (time.monotonic_ns() // 1000))
+os.execv(sys.argv[2], [sys.argv[2], "--capture"])' "$WORK/app.log" "$CAPYRA"
+  else
+    xdotool key "$1"
+  fi
+}
 
 # Each press is paired with a measurement of the server's own limit taken right before
 # it, so that a change in the machine's load shows in both halves of the ratio.
@@ -39,7 +54,10 @@ for ((i = 1; i <= PRESSES; i++)); do
   "$XLIMIT" 3 | awk '{print $2}' >>"$WORK/limits"
   sleep 0.3
   before="$(frames)"
-  xdotool key "${CAPYRA_BENCH_KEY:-Print}"
+  kind="${CAPYRA_BENCH_KEY:-Print}"
+  [ "$kind" = both ] && { [ $((i % 2)) -eq 1 ] && kind=Print || kind=command; }
+  echo "$kind" >>"$WORK/kinds"
+  press "$kind"
   wait_for 10 "overlay $i" sh -c "[ \$(grep -c '^capyra-trace \\(client-frame\\|first-frame\\)' '$WORK/app.log') -gt $before ]"
   sleep 0.3
   xdotool key Escape
@@ -66,3 +84,10 @@ paste "$WORK/latencies" "$WORK/limits" | awk '{
 median() { sort -n | sed -n "$(((n + 1) / 2))p"; }
 printf "median: hot key -> first frame %.1f ms, X limit %.1f ms, ratio %.2f (aim 1.0)\n" \
   "$(awk '{print $1}' "$WORK/latencies" | median)" "$(median <"$WORK/limits")" "$(median <"$WORK/ratios")"
+if [ "${CAPYRA_BENCH_KEY:-}" = both ]; then
+  paste "$WORK/kinds" "$WORK/latencies" | awk '$1 == "Print" {print $2}' >"$WORK/keyed"
+  paste "$WORK/kinds" "$WORK/latencies" | awk '$1 == "command" {print $2}' >"$WORK/commanded"
+  mid() { sort -n "$1" | awk '{a[NR] = $1} END {print a[int((NR + 1) / 2)]}'; }
+  awk -v k="$(mid "$WORK/keyed")" -v c="$(mid "$WORK/commanded")" \
+    'BEGIN { printf "median: Print %.1f ms, capyra --capture %.1f ms, ratio %.2f (aim at most 1.5)\n", k, c, c / k }'
+fi
