@@ -39,10 +39,14 @@ void WarpColumnPassScalar(const TWarpPassRows& rows, const int32_t* pv, int32_t 
   }
 }
 
+void WarpLineScalar(int32_t at, int32_t step, int32_t count, int32_t* out) {
+  for (int32_t j = 0; j < count; ++j, at += step) out[j] = at >> 8;
+}
+
 const TWarpTwoPassKernels& WarpTwoPassKernelsFor(TSimdPath path) {
-  static const TWarpTwoPassKernels scalar{.RowPass = WarpRowPassScalar, .ColumnPass = WarpColumnPassScalar};
+  static const TWarpTwoPassKernels scalar{.RowPass = WarpRowPassScalar, .ColumnPass = WarpColumnPassScalar, .Line = WarpLineScalar};
   // Like the 2-D warp, no SSE2 kernels of their own: that path uses the scalar ones.
-  static const TWarpTwoPassKernels avx2{.RowPass = WarpRowPassAvx2, .ColumnPass = WarpColumnPassAvx2};
+  static const TWarpTwoPassKernels avx2{.RowPass = WarpRowPassAvx2, .ColumnPass = WarpColumnPassAvx2, .Line = WarpLineAvx2};
   return PickForPath(path, scalar, scalar, avx2);
 }
 

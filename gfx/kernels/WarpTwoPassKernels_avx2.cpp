@@ -58,6 +58,15 @@ inline TWarpPassRows From(const TWarpPassRows& rows, int32_t i) {
 }
 }  // namespace
 
+void WarpLineAvx2(int32_t at, int32_t step, int32_t count, int32_t* out) {
+  __m256i p = _mm256_add_epi32(_mm256_set1_epi32(at), _mm256_mullo_epi32(_mm256_set1_epi32(step), _mm256_setr_epi32(0, 1, 2, 3, 4, 5, 6, 7)));
+  const __m256i eight = _mm256_set1_epi32(8 * step);
+  int32_t j = 0;
+  for (; j + 8 <= count; j += 8, p = _mm256_add_epi32(p, eight))
+    _mm256_storeu_si256(reinterpret_cast<__m256i*>(out + j), _mm256_srai_epi32(p, 8));
+  if (j < count) WarpLineScalar(at + step * j, step, count - j, out + j);
+}
+
 // Four pixels at a time as two pairs, one pixel of each pair in each 128-bit lane; pairs
 // (0, 2) and (1, 3) so that packing the two puts the pixels in order.
 void WarpRowPassAvx2(const TWarpSource& s, int32_t row, const int32_t* pu, int32_t count, int16_t* out) {

@@ -88,8 +88,10 @@ bool WarpNearOneToOne(const double h[8], const TPointF dstQuad[4]) {
 
 namespace {
 
-constexpr int32_t kTileColumns = 64;  // the rows kept for a tile stay in the first-level cache
-constexpr int32_t kRingRows = 64;     // far more than a tile's rows reach across at 8.5 degrees
+// A tile's ring of row-pass rows (128 KB) stays in the second-level cache; 64 rows are far
+// more than a tile's destination row reaches across at 8.5 degrees.
+constexpr int32_t kTileColumns = 128;
+constexpr int32_t kRingRows = 64;
 
 // Writes zero bytes (transparent black) over pixels [a, b) of a row.
 void ClearPixels(uint8_t* row, int32_t a, int32_t b, int32_t ch) {
@@ -110,6 +112,38 @@ bool RowTransform(const double h[8], int32_t r, double out[8]) {
   std::copy(r8, r8 + 8, out);
   return std::all_of(out, out + 8, [](double x) { return std::isfinite(x); });
 }
+
+constexpr int32_t kKnotPixels = 16;
+
+// One coordinate of the positions the positions kernel gives (h0, h1, h2 for u; h3, h4, h5
+// for v), from exact points every kKnotPixels pixels joined by straight lines in fixed
+// point (a 256th of a position): close to 1:1 a line strays from the projective curve by
+// far less than a 256th of a pixel over that distance, and a division per pixel was most
+// of the two-pass route's time. Positions are limited to +-2^22 (far outside any bitmap).
+void KnotPositions(const double h[8], int32_t y, int32_t x0, int32_t n, bool vertical, const TWarpLineFn line,
+                   int32_t* out) {
+  const double yc = y + 0.5;
+  const double a = vertical ? h[3] : h[0], b = (vertical ? h[4] : h[1]) * yc + (vertical ? h[5] : h[2]);
+  const double bw = (h[7] * yc) + 1;
+  constexpr double kLimit = 4194304.0 * 256;  // 2^22 positions, in a 256th
+  const auto exact = [&](int32_t x) {
+    const double xc = static_cast<double>(x) + 0.5;
+    double p = ((((a * xc) + b) / ((h[6] * xc) + bw)) - 0.5) * 65536;
+    p = p < kLimit ? p : kLimit;  // a NaN becomes the limit
+    p = p > -kLimit ? p : -kLimit;
+    // Floored by truncating a positive number.
+    return static_cast<int32_t>(static_cast<int64_t>(p + 2 * kLimit) - static_cast<int64_t>(2 * kLimit));
+  };
+  int32_t from = exact(x0);
+  for (int32_t i = 0; i < n; i += kKnotPixels) {
+    const int32_t to = exact(x0 + i + kKnotPixels);
+    // The step rounded to nearest: (to - from) / kKnotPixels, an arithmetic shift being a floor.
+    const int32_t step = static_cast<int32_t>((int64_t{to} - from + kKnotPixels / 2) >> 4);
+    line(from, step, std::min(kKnotPixels, n - i), out + i);
+    from = to;
+  }
+}
+static_assert(kKnotPixels == 16, "the step's shift divides by kKnotPixels");
 
 }  // namespace
 
@@ -154,6 +188,7 @@ void WarpQuad(const TDIB& src, TDIB& dest, TRect srcRect, uint32_t interp, const
   s.Bottom = readable.Bottom;
   const TSimdPath path = ActiveSimdPath();
   const TWarpKernels& kernels = WarpKernelsFor(path);
+  const TWarpTwoPassKernels& passes = WarpTwoPassKernelsFor(path);
   const uint32_t kernel = InterpKernel(interp);
   const TWarpSampleFn sample = kernel == kInterpNearest ? kernels.Nearest
                                : kernel == kInterpLinear ? kernels.Linear
@@ -166,12 +201,15 @@ void WarpQuad(const TDIB& src, TDIB& dest, TRect srcRect, uint32_t interp, const
 
   // Draws row y between columns left and right: draw(pu, pv, x, n, out) samples each run of
   // pixels inside the quadrilateral whose source points lie inside srcRect; with
-  // ClearOutside the rest of the segment is cleared as the sweep passes it.
+  // ClearOutside the rest of the segment is cleared as the sweep passes it. With
+  // `onlyRows`, a span that lies inside srcRect all along gets its vertical positions
+  // from KnotPositions and no horizontal ones (pu null).
   struct TRowScratch {
     std::vector<std::pair<int32_t, int32_t>> spans;
     std::vector<int32_t> pu, pv;
   };
-  const auto drawSegment = [&](TRowScratch& t, int32_t y, int32_t left, int32_t right, const auto& draw) {
+  const auto drawSegment = [&](TRowScratch& t, const std::pair<int32_t, int32_t>* spans, size_t spanCount, int32_t y,
+                               int32_t left, int32_t right, bool onlyRows, const auto& draw) {
     uint8_t* row = dbits + y * dstride;
     int32_t cleared = left;
     const auto drawRun = [&](const int32_t* pu, const int32_t* pv, int32_t x, int32_t n) {
@@ -179,22 +217,31 @@ void WarpQuad(const TDIB& src, TDIB& dest, TRect srcRect, uint32_t interp, const
       cleared = x + n;
       draw(pu, pv, x, n, row + static_cast<intptr_t>(x) * ch);
     };
-    QuadSpans(dstQuad, y, t.spans);
-    for (auto [a, b] : t.spans) {
-      a = std::max(a, left);
-      b = std::min(b, right);
+    for (size_t k = 0; k < spanCount; ++k) {
+      const int32_t a = std::max(spans[k].first, left);
+      const int32_t b = std::min(spans[k].second, right);
       if (b <= a) continue;
       const int32_t n = b - a;
       t.pu.resize(static_cast<size_t>(n));
       t.pv.resize(static_cast<size_t>(n));
-      kernels.Positions(h, y, a, n, t.pu.data(), t.pv.data());
-      const int32_t* pu = t.pu.data();
-      const int32_t* pv = t.pv.data();
+      int32_t* pu = t.pu.data();
+      int32_t* pv = t.pv.data();
       // A straight span on which the projective divisor keeps its sign maps onto a
       // straight segment of the source, so with both ends inside the rectangle (by more
       // than the rounding could move a point) all of it is.
       const double wa = (h[6] * (a + 0.5)) + (h[7] * (y + 0.5)) + 1, wb = (h[6] * (b - 0.5)) + (h[7] * (y + 0.5)) + 1;
-      if (wa * wb > 0 && inside(pu[0], pv[0]) && inside(pu[n - 1], pv[n - 1])) {
+      if (onlyRows) {
+        int32_t ends[4];
+        kernels.Positions(h, y, a, 1, &ends[0], &ends[1]);
+        kernels.Positions(h, y, b - 1, 1, &ends[2], &ends[3]);
+        if (wa * wb > 0 && inside(ends[0], ends[1]) && inside(ends[2], ends[3])) {
+          KnotPositions(h, y, a, n, true, passes.Line, pv);
+          drawRun(nullptr, pv, a, n);
+          continue;
+        }
+      }
+      kernels.Positions(h, y, a, n, pu, pv);
+      if (!onlyRows && wa * wb > 0 && inside(pu[0], pv[0]) && inside(pu[n - 1], pv[n - 1])) {
         drawRun(pu, pv, a, n);
         continue;
       }
@@ -235,46 +282,78 @@ void WarpQuad(const TDIB& src, TDIB& dest, TRect srcRect, uint32_t interp, const
     const int64_t rowWork = static_cast<int64_t>(writable.Width()) * (kernel == kInterpNearest ? 1 : kernel == kInterpLinear ? 2 : 6);
     ForRowBands(writable.Height(), rowWork * writable.Height(), [&](int32_t first, int32_t last) {
       TRowScratch t;
-      for (int32_t y = writable.Top + first; y < writable.Top + last; ++y) drawSegment(t, y, writable.Left, writable.Right, sampleRun);
+      for (int32_t y = writable.Top + first; y < writable.Top + last; ++y) {
+        QuadSpans(dstQuad, y, t.spans);
+        drawSegment(t, t.spans.data(), t.spans.size(), y, writable.Left, writable.Right, false, sampleRun);
+      }
     });
     return;
   }
 
   // Two passes per tile of columns, top to bottom: the rows of the horizontal pass are made
   // as the destination rows first need them, into a ring that keeps the last kRingRows.
-  const TWarpTwoPassKernels& passes = WarpTwoPassKernelsFor(path);
   const int32_t tiles = (writable.Width() + kTileColumns - 1) / kTileColumns;
   const int64_t work = static_cast<int64_t>(writable.Width()) * writable.Height() * 3;
+  // Each row's spans, found once for all tiles: rowSpans[spanStart[y - top] ..].
+  std::vector<std::pair<int32_t, int32_t>> rowSpans;
+  std::vector<size_t> spanStart(static_cast<size_t>(writable.Height()) + 1, 0);
+  {
+    std::vector<std::pair<int32_t, int32_t>> spans;
+    for (int32_t y = writable.Top; y < writable.Bottom; ++y) {
+      QuadSpans(dstQuad, y, spans);
+      rowSpans.insert(rowSpans.end(), spans.begin(), spans.end());
+      spanStart[static_cast<size_t>(y - writable.Top) + 1] = rowSpans.size();
+    }
+  }
+  // A drawn pixel's point lies inside srcRect, and the points of its column on the rows of
+  // its taps lie within half a pixel of it across (at most 0.15 of a pixel per row).
+  const int32_t tapsLo = uLo - 2 * 256, tapsHi = uHi + 2 * 256;
   ForRowBands(tiles, work, [&](int32_t firstTile, int32_t lastTile) {
     TRowScratch t;
     std::vector<int16_t> ring(static_cast<size_t>(kRingRows) * kTileColumns * 4, 0);
     std::vector<const int16_t*> rows(static_cast<size_t>(rowHi - rowLo));
     for (int32_t r = rowLo; r < rowHi; ++r)
       rows[static_cast<size_t>(r - rowLo)] = ring.data() + static_cast<size_t>((r - rowLo) % kRingRows) * kTileColumns * 4;
-    std::vector<int32_t> ru(kTileColumns), rv(kTileColumns);
+    std::vector<int32_t> ru(kTileColumns), pu;
     for (int32_t tile = firstTile; tile < lastTile; ++tile) {
       const int32_t left = writable.Left + tile * kTileColumns;
       const int32_t right = std::min(left + kTileColumns, writable.Right);
       int32_t made = rowLo, madeFrom = rowHi;  // rows [madeFrom, made) were made for this tile
       const auto makeRow = [&](int32_t r) {
         const double* hr = &rowTransforms[static_cast<size_t>(r - rowLo) * 8];
-        kernels.Positions(hr, 0, left, right - left, ru.data(), rv.data());
-        passes.RowPass(s, r, ru.data(), right - left, ring.data() + static_cast<size_t>((r - rowLo) % kRingRows) * kTileColumns * 4);
+        KnotPositions(hr, 0, left, right - left, false, passes.Line, ru.data());
+        // Columns whose point on this row lies more than the taps' reach outside the source
+        // are never read with a weight: they are left as they are.
+        int32_t first = 0, last = right - left;
+        while (first < last && ru[first] < tapsLo) ++first;
+        while (last > first && ru[last - 1] > tapsHi) --last;
+        int16_t* out = ring.data() + static_cast<size_t>((r - rowLo) % kRingRows) * kTileColumns * 4;
+        passes.RowPass(s, r, ru.data() + first, last - first, out + static_cast<size_t>(first) * 4);
       };
-      const auto drawTwoPass = [&](const int32_t* pu, const int32_t* pv, int32_t x, int32_t n, uint8_t* out) {
+      int32_t y = 0;
+      const auto drawTwoPass = [&](const int32_t* knownPu, const int32_t* pv, int32_t x, int32_t n, uint8_t* out) {
         int32_t lo = pv[0] >> 8, hi = lo;
         for (int32_t i = 1; i < n; ++i) lo = std::min(lo, pv[i] >> 8), hi = std::max(hi, pv[i] >> 8);
         // Tap rows lo - 1 .. hi + 2, and one more that the vector kernels read at zero weight.
         const int32_t need = lo - 1, needEnd = hi + 4;
         if (madeFrom == rowHi && need >= rowLo) made = madeFrom = need;
         if (need < std::max(madeFrom, made - kRingRows) || needEnd > rowHi || needEnd - need > kRingRows) {
-          return sample(s, pu, pv, n, out);  // outside what the ring can hold: the 2-D kernel
+          // Outside what the ring can hold: the 2-D kernel, at its own positions.
+          if (knownPu) return sample(s, knownPu, pv, n, out);
+          std::vector<int32_t> ev(static_cast<size_t>(n));
+          pu.resize(static_cast<size_t>(n));
+          kernels.Positions(h, y, x, n, pu.data(), ev.data());
+          return sample(s, pu.data(), ev.data(), n, out);
         }
         while (made < needEnd) makeRow(made++);
         const TWarpPassRows passRows{.Rows = rows.data(), .RowLo = rowLo, .RowHi = rowHi, .Column = x - left};
         passes.ColumnPass(passRows, pv, n, ch, out);
       };
-      for (int32_t y = writable.Top; y < writable.Bottom; ++y) drawSegment(t, y, left, right, drawTwoPass);
+      for (y = writable.Top; y < writable.Bottom; ++y) {
+        const size_t first = spanStart[static_cast<size_t>(y - writable.Top)];
+        const size_t count = spanStart[static_cast<size_t>(y - writable.Top) + 1] - first;
+        drawSegment(t, rowSpans.data() + first, count, y, left, right, true, drawTwoPass);
+      }
     }
   });
 }

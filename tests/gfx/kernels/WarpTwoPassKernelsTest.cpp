@@ -1,7 +1,7 @@
-// The two-pass warp's kernels on every path against the scalar reference: scattered and
-// row-like positions, taps past every edge of the readable area, groups whose tap rows
-// differ by none, one or more rows, every count up to a few vectors; the bytes after the
-// output must stay untouched.
+// The two-pass warp's kernels on every path against the scalar reference: positions along
+// lines, scattered and row-like positions, taps past every edge of the readable area,
+// groups whose tap rows differ by none, one or more rows, every count up to a few vectors;
+// the bytes after the output must stay untouched.
 #include <gtest/gtest.h>
 
 #include <random>
@@ -79,6 +79,19 @@ TEST_P(WarpTwoPassAgreement, ColumnPassMatchesReference) {
         ASSERT_EQ(got, want) << channels << " channels, " << count << " pixels, spread " << spread;
       }
     }
+  }
+}
+
+TEST_P(WarpTwoPassAgreement, LineMatchesReference) {
+  std::mt19937 rng(23);
+  for (int32_t count = 0; count <= 37; ++count) {
+    // Rising and falling lines, from below zero too (the shift floors).
+    const int32_t at = static_cast<int32_t>(rng() % (1 << 24)) - (1 << 23);
+    const int32_t step = static_cast<int32_t>(rng() % (1 << 17)) - (1 << 16);
+    std::vector<int32_t> want(static_cast<size_t>(count) + kGuard, 0x5A5A5A5A), got(want);
+    WarpLineScalar(at, step, count, want.data());
+    Vec().Line(at, step, count, got.data());
+    ASSERT_EQ(got, want) << count << " positions from " << at << " by " << step;
   }
 }
 
