@@ -329,11 +329,27 @@ void WarpQuad(const TDIB& src, TDIB& dest, TRect srcRect, uint32_t interp, const
         while (last > first && ru[last - 1] > tapsHi) --last;
         int16_t* out = ring.data() + static_cast<size_t>((r - rowLo) % kRingRows) * kTileColumns * 4;
         passes.RowPass(s, r, ru.data() + first, last - first, out + static_cast<size_t>(first) * 4);
+        // A tile reads a short piece of each source row, a page or more apart, which the
+        // processor does not fetch ahead by itself: ask for the piece a few rows down.
+        if (last > first) {
+          const int32_t ahead = std::clamp(r + 4, s.Top, s.Bottom - 1);
+          const int32_t from = std::clamp((ru[first] >> 8) - 1, s.Left, s.Right - 1);
+          const int32_t to = std::clamp((ru[last - 1] >> 8) + 3, s.Left, s.Right - 1);
+          const uint8_t* line = s.Data + ahead * s.Stride;
+          for (intptr_t b = static_cast<intptr_t>(from) * ch; b <= static_cast<intptr_t>(to) * ch; b += 64) __builtin_prefetch(line + b);
+        }
       };
       int32_t y = 0;
       const auto drawTwoPass = [&](const int32_t* knownPu, const int32_t* pv, int32_t x, int32_t n, uint8_t* out) {
         int32_t lo = pv[0] >> 8, hi = lo;
-        for (int32_t i = 1; i < n; ++i) lo = std::min(lo, pv[i] >> 8), hi = std::max(hi, pv[i] >> 8);
+        const auto take = [&](int32_t i) { lo = std::min(lo, pv[i] >> 8), hi = std::max(hi, pv[i] >> 8); };
+        if (knownPu) {
+          for (int32_t i = 1; i < n; ++i) take(i);
+        } else {
+          // Positions along lines between knots: each line's ends are its extremes.
+          for (int32_t i = kKnotPixels; i < n; i += kKnotPixels) take(i - 1), take(i);
+          take(n - 1);
+        }
         // Tap rows lo - 1 .. hi + 2, and one more that the vector kernels read at zero weight.
         const int32_t need = lo - 1, needEnd = hi + 4;
         if (madeFrom == rowHi && need >= rowLo) made = madeFrom = need;
@@ -350,6 +366,11 @@ void WarpQuad(const TDIB& src, TDIB& dest, TRect srcRect, uint32_t interp, const
         passes.ColumnPass(passRows, pv, n, ch, out);
       };
       for (y = writable.Top; y < writable.Bottom; ++y) {
+        // The destination too is written a short piece per row: fetch the piece ahead.
+        if (y + 4 < writable.Bottom) {
+          uint8_t* ahead = dbits + (y + 4) * dstride;
+          for (intptr_t b = static_cast<intptr_t>(left) * ch; b < static_cast<intptr_t>(right) * ch; b += 64) __builtin_prefetch(ahead + b, 1);
+        }
         const size_t first = spanStart[static_cast<size_t>(y - writable.Top)];
         const size_t count = spanStart[static_cast<size_t>(y - writable.Top) + 1] - first;
         drawSegment(t, rowSpans.data() + first, count, y, left, right, true, drawTwoPass);
