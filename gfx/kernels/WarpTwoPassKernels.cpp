@@ -39,8 +39,11 @@ void WarpColumnPassScalar(const TWarpPassRows& rows, const int32_t* pv, int32_t 
   }
 }
 
-void WarpLineScalar(int32_t at, int32_t step, int32_t count, int32_t* out) {
-  for (int32_t j = 0; j < count; ++j, at += step) out[j] = at >> 8;
+void WarpLineScalar(const int32_t* at, const int32_t* step, int32_t count, int32_t* out) {
+  for (int32_t i = 0; i < count; ++i) {
+    const int32_t k = i / kWarpLinePixels, j = i % kWarpLinePixels;
+    out[i] = (at[k] + (step[k] * j)) >> 8;
+  }
 }
 
 const TWarpTwoPassKernels& WarpTwoPassKernelsFor(TSimdPath path) {

@@ -31,9 +31,11 @@ struct TWarpPassRows {
 using TWarpColumnPassFn = void (*)(const TWarpPassRows& rows, const int32_t* pv, int32_t count, int32_t channels,
                                    uint8_t* out);
 
-// Positions along a straight line: out[j] = (at + step * j) >> 8 for j < count, at and
-// step in a 256th of a position (the sums stay within 32 bits).
-using TWarpLineFn = void (*)(int32_t at, int32_t step, int32_t count, int32_t* out);
+// Positions along straight lines of kWarpLinePixels each: line k gives out[16 k + j] =
+// (at[k] + step[k] * j) >> 8 for j < 16 and 16 k + j < count, at and step in a 256th of a
+// position (the sums stay within 32 bits).
+constexpr int32_t kWarpLinePixels = 16;
+using TWarpLineFn = void (*)(const int32_t* at, const int32_t* step, int32_t count, int32_t* out);
 
 struct TWarpTwoPassKernels {
   TWarpRowPassFn RowPass;
@@ -45,8 +47,8 @@ const TWarpTwoPassKernels& WarpTwoPassKernelsFor(TSimdPath path);
 
 void WarpRowPassScalar(const TWarpSource& s, int32_t row, const int32_t* pu, int32_t count, int16_t* out);
 void WarpColumnPassScalar(const TWarpPassRows& rows, const int32_t* pv, int32_t count, int32_t channels, uint8_t* out);
-void WarpLineScalar(int32_t at, int32_t step, int32_t count, int32_t* out);
-void WarpLineAvx2(int32_t at, int32_t step, int32_t count, int32_t* out);
+void WarpLineScalar(const int32_t* at, const int32_t* step, int32_t count, int32_t* out);
+void WarpLineAvx2(const int32_t* at, const int32_t* step, int32_t count, int32_t* out);
 void WarpRowPassAvx2(const TWarpSource& s, int32_t row, const int32_t* pu, int32_t count, int16_t* out);
 void WarpColumnPassAvx2(const TWarpPassRows& rows, const int32_t* pv, int32_t count, int32_t channels, uint8_t* out);
 

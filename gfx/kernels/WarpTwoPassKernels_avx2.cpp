@@ -58,13 +58,17 @@ inline TWarpPassRows From(const TWarpPassRows& rows, int32_t i) {
 }
 }  // namespace
 
-void WarpLineAvx2(int32_t at, int32_t step, int32_t count, int32_t* out) {
-  __m256i p = _mm256_add_epi32(_mm256_set1_epi32(at), _mm256_mullo_epi32(_mm256_set1_epi32(step), _mm256_setr_epi32(0, 1, 2, 3, 4, 5, 6, 7)));
-  const __m256i eight = _mm256_set1_epi32(8 * step);
-  int32_t j = 0;
-  for (; j + 8 <= count; j += 8, p = _mm256_add_epi32(p, eight))
-    _mm256_storeu_si256(reinterpret_cast<__m256i*>(out + j), _mm256_srai_epi32(p, 8));
-  if (j < count) WarpLineScalar(at + step * j, step, count - j, out + j);
+// A line a time, as two vectors of eight.
+void WarpLineAvx2(const int32_t* at, const int32_t* step, int32_t count, int32_t* out) {
+  static_assert(kWarpLinePixels == 16);
+  const __m256i lo = _mm256_setr_epi32(0, 1, 2, 3, 4, 5, 6, 7), hi = _mm256_add_epi32(lo, _mm256_set1_epi32(8));
+  int32_t i = 0;
+  for (int32_t k = 0; i + kWarpLinePixels <= count; ++k, i += kWarpLinePixels) {
+    const __m256i a = _mm256_set1_epi32(at[k]), d = _mm256_set1_epi32(step[k]);
+    _mm256_storeu_si256(reinterpret_cast<__m256i*>(out + i), _mm256_srai_epi32(_mm256_add_epi32(a, _mm256_mullo_epi32(d, lo)), 8));
+    _mm256_storeu_si256(reinterpret_cast<__m256i*>(out + i + 8), _mm256_srai_epi32(_mm256_add_epi32(a, _mm256_mullo_epi32(d, hi)), 8));
+  }
+  if (i < count) WarpLineScalar(at + i / kWarpLinePixels, step + i / kWarpLinePixels, count - i, out + i);
 }
 
 // Four pixels at a time as two pairs, one pixel of each pair in each 128-bit lane; pairs

@@ -113,17 +113,18 @@ bool RowTransform(const double h[8], int32_t r, double out[8]) {
   return std::all_of(out, out + 8, [](double x) { return std::isfinite(x); });
 }
 
-constexpr int32_t kKnotPixels = 16;
+constexpr int32_t kKnotPixels = kWarpLinePixels;
 
 // One coordinate of the positions the positions kernel gives (h0, h1, h2 for u; h3, h4, h5
 // for v), from exact points every kKnotPixels pixels joined by straight lines in fixed
 // point (a 256th of a position): close to 1:1 a line strays from the projective curve by
 // far less than a 256th of a pixel over that distance, and a division per pixel was most
 // of the two-pass route's time. Positions are limited to +-2^22 (far outside any bitmap).
-void KnotPositions(const double h[8], int32_t y, int32_t x0, int32_t n, bool vertical, const TWarpLineFn line,
-                   int32_t* out) {
+// Lines: scratch of one value per line, twice.
+void KnotPositions(const double h[8], int32_t y, int32_t x0, int32_t n, bool vertical, TWarpLineFn line,
+                   std::vector<int32_t>& lines, int32_t* out) {
   const double yc = y + 0.5;
-  const double a = vertical ? h[3] : h[0], b = (vertical ? h[4] : h[1]) * yc + (vertical ? h[5] : h[2]);
+  const double a = vertical ? h[3] : h[0], b = ((vertical ? h[4] : h[1]) * yc) + (vertical ? h[5] : h[2]);
   const double bw = (h[7] * yc) + 1;
   constexpr double kLimit = 4194304.0 * 256;  // 2^22 positions, in a 256th
   const auto exact = [&](int32_t x) {
@@ -134,14 +135,19 @@ void KnotPositions(const double h[8], int32_t y, int32_t x0, int32_t n, bool ver
     // Floored by truncating a positive number.
     return static_cast<int32_t>(static_cast<int64_t>(p + 2 * kLimit) - static_cast<int64_t>(2 * kLimit));
   };
+  const int32_t count = (n + kKnotPixels - 1) / kKnotPixels;
+  lines.resize(2 * static_cast<size_t>(count));
+  int32_t* at = lines.data();
+  int32_t* step = at + count;
   int32_t from = exact(x0);
-  for (int32_t i = 0; i < n; i += kKnotPixels) {
-    const int32_t to = exact(x0 + i + kKnotPixels);
-    // The step rounded to nearest: (to - from) / kKnotPixels, an arithmetic shift being a floor.
-    const int32_t step = static_cast<int32_t>((int64_t{to} - from + kKnotPixels / 2) >> 4);
-    line(from, step, std::min(kKnotPixels, n - i), out + i);
+  for (int32_t k = 0; k < count; ++k) {
+    const int32_t to = exact(x0 + (k + 1) * kKnotPixels);
+    at[k] = from;
+    // The step rounded to nearest, an arithmetic shift being a floor.
+    step[k] = static_cast<int32_t>((int64_t{to} - from + kKnotPixels / 2) >> 4);
     from = to;
   }
+  line(at, step, n, out);
 }
 static_assert(kKnotPixels == 16, "the step's shift divides by kKnotPixels");
 
@@ -206,7 +212,7 @@ void WarpQuad(const TDIB& src, TDIB& dest, TRect srcRect, uint32_t interp, const
   // from KnotPositions and no horizontal ones (pu null).
   struct TRowScratch {
     std::vector<std::pair<int32_t, int32_t>> spans;
-    std::vector<int32_t> pu, pv;
+    std::vector<int32_t> pu, pv, lines;
   };
   const auto drawSegment = [&](TRowScratch& t, const std::pair<int32_t, int32_t>* spans, size_t spanCount, int32_t y,
                                int32_t left, int32_t right, bool onlyRows, const auto& draw) {
@@ -235,7 +241,7 @@ void WarpQuad(const TDIB& src, TDIB& dest, TRect srcRect, uint32_t interp, const
         kernels.Positions(h, y, a, 1, &ends[0], &ends[1]);
         kernels.Positions(h, y, b - 1, 1, &ends[2], &ends[3]);
         if (wa * wb > 0 && inside(ends[0], ends[1]) && inside(ends[2], ends[3])) {
-          KnotPositions(h, y, a, n, true, passes.Line, pv);
+          KnotPositions(h, y, a, n, true, passes.Line, t.lines, pv);
           drawRun(nullptr, pv, a, n);
           continue;
         }
@@ -321,7 +327,7 @@ void WarpQuad(const TDIB& src, TDIB& dest, TRect srcRect, uint32_t interp, const
       int32_t made = rowLo, madeFrom = rowHi;  // rows [madeFrom, made) were made for this tile
       const auto makeRow = [&](int32_t r) {
         const double* hr = &rowTransforms[static_cast<size_t>(r - rowLo) * 8];
-        KnotPositions(hr, 0, left, right - left, false, passes.Line, ru.data());
+        KnotPositions(hr, 0, left, right - left, false, passes.Line, t.lines, ru.data());
         // Columns whose point on this row lies more than the taps' reach outside the source
         // are never read with a weight: they are left as they are.
         int32_t first = 0, last = right - left;

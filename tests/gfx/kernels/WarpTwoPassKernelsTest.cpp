@@ -82,16 +82,19 @@ TEST_P(WarpTwoPassAgreement, ColumnPassMatchesReference) {
   }
 }
 
-TEST_P(WarpTwoPassAgreement, LineMatchesReference) {
+TEST_P(WarpTwoPassAgreement, LinesMatchReference) {
   std::mt19937 rng(23);
-  for (int32_t count = 0; count <= 37; ++count) {
+  for (int32_t count = 0; count <= 70; ++count) {
     // Rising and falling lines, from below zero too (the shift floors).
-    const int32_t at = static_cast<int32_t>(rng() % (1 << 24)) - (1 << 23);
-    const int32_t step = static_cast<int32_t>(rng() % (1 << 17)) - (1 << 16);
+    std::vector<int32_t> at(static_cast<size_t>(count / kWarpLinePixels + 1)), step(at.size());
+    for (size_t k = 0; k < at.size(); ++k) {
+      at[k] = static_cast<int32_t>(rng() % (1 << 24)) - (1 << 23);
+      step[k] = static_cast<int32_t>(rng() % (1 << 17)) - (1 << 16);
+    }
     std::vector<int32_t> want(static_cast<size_t>(count) + kGuard, 0x5A5A5A5A), got(want);
-    WarpLineScalar(at, step, count, want.data());
-    Vec().Line(at, step, count, got.data());
-    ASSERT_EQ(got, want) << count << " positions from " << at << " by " << step;
+    WarpLineScalar(at.data(), step.data(), count, want.data());
+    Vec().Line(at.data(), step.data(), count, got.data());
+    ASSERT_EQ(got, want) << count << " positions";
   }
 }
 
