@@ -98,9 +98,9 @@ void ClearPixels(uint8_t* row, int32_t a, int32_t b, int32_t ch) {
   if (b > a) std::memset(row + static_cast<intptr_t>(a) * ch, 0, static_cast<size_t>(b - a) * static_cast<size_t>(ch));
 }
 
-// The transform restricted to source row r (centre r + 0.5): the destination point of
-// column x whose source v is the row's centre lies on a straight line, so the source u
-// along it is again u = (h0 x + h2) / (h6 x + 1), which the positions kernel computes.
+// The transform restricted to source row r (centre r + 0.5): the destination points whose
+// source v is the row's centre lie on a straight line, so the source u along it, by
+// destination column, is again of the form u = (h0 x + h2) / (h6 x + 1).
 bool RowTransform(const double h[8], int32_t r, double out[8]) {
   const double v = r + 0.5;
   const double den = h[4] - (v * h[7]);
@@ -120,7 +120,7 @@ constexpr int32_t kKnotPixels = kWarpLinePixels;
 // point (a 256th of a position): close to 1:1 a line strays from the projective curve by
 // far less than a 256th of a pixel over that distance, and a division per pixel was most
 // of the two-pass route's time. Positions are limited to +-2^22 (far outside any bitmap).
-// Lines: scratch of one value per line, twice.
+// `lines` is scratch for the lines' starts and steps.
 void KnotPositions(const double h[8], int32_t y, int32_t x0, int32_t n, bool vertical, TWarpLineFn line,
                    std::vector<int32_t>& lines, int32_t* out) {
   const double yc = y + 0.5;

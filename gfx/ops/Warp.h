@@ -25,9 +25,10 @@ struct TWarpOptions {
   // pixel written once.
   bool ClearOutside = false;
   // A cubic warp close to 1:1 (WarpNearOneToOne) samples in two one-dimensional passes,
-  // rows and then columns, instead of 4 x 4 taps per pixel: as sharp, several times
-  // cheaper, within a few levels of the 2-D kernel where the picture turns (exactly it
-  // where it does not). Off keeps the 2-D kernel.
+  // rows and then columns, instead of 4 x 4 taps per pixel: the same cubic, cheaper. Its
+  // taps lean with the turn, so on a turned picture hard edges come out up to some 18
+  // levels from the 2-D kernel's (at 6 degrees; under one level on average); the same
+  // pixels are drawn. Off keeps the 2-D kernel.
   bool TwoPassNearOneToOne = true;
 };
 

@@ -87,7 +87,8 @@ TDifference Compare(const TDIB& a, const TDIB& b) {
 // moves hard edges by a fraction of a pixel. On this picture the largest difference is 18
 // levels at 6 degrees and 15 at the breathing's 5.1 (on the one-pixel rules, strokes and
 // noise), the mean under one level (0.6 on the thumbnail's size at 5.1 degrees, a little
-// more on the small picture, which is mostly edges); unturned it is the 2-D kernel exactly.
+// more on the small picture, which is mostly edges); unturned it gives the 2-D kernel's
+// bytes here.
 TEST(WarpTwoPass, AgreesWithTheTwoDimensionalCubicAtRest) {
   struct TSize {
     int32_t w, h;
