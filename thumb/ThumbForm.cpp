@@ -261,13 +261,14 @@ void TThumbForm::FormPaint(TDIB& buffer) {
   const TRect& content = ContentRect();
   if (!fullImage_ || content.IsEmpty() || buffer.Empty()) return;
   const TRect r{0, 0, content.Width(), content.Height()};
-  FillRect(buffer, r, 0, 256);
   // A late frame is drawn cheaper so the next one comes in time.
   const uint32_t interp = LastSkipped == 0 ? kInterpCubic : kInterpLinear;
+  // The warp clears what it does not draw: each pixel of the frame is written once.
+  const TWarpOptions clearing{.ClearOutside = true};
   if (quarterImage_ && Scale < kQuarterBelow)
-    WarpQuad(*quarterImage_, buffer, quarterImage_->BoundsRect(), interp, LocalCorners, quarterQuad_, r);
+    WarpQuad(*quarterImage_, buffer, quarterImage_->BoundsRect(), interp, LocalCorners, quarterQuad_, r, clearing);
   else
-    WarpQuad(*fullImage_, buffer, fullImage_->BoundsRect(), interp, LocalCorners, fullQuad_, r);
+    WarpQuad(*fullImage_, buffer, fullImage_->BoundsRect(), interp, LocalCorners, fullQuad_, r, clearing);
   if (!pressed_) return;
   static constexpr uint16_t kPressed[4] = {256, 248, 240, 256};
   const TRect rows = Intersect(r, buffer.BoundsRect());

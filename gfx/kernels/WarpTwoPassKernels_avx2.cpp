@@ -1,0 +1,141 @@
+// AVX2 kernels of the two-pass cubic warp (32-bit pixels); called only after a run-time
+// processor check.
+#include <immintrin.h>
+
+#include <algorithm>
+#include <array>
+
+#include "gfx/kernels/WarpTwoPassKernels.h"
+
+namespace capyra {
+
+namespace {
+// Byte orders that turn four source pixels (16 bytes per 128-bit lane) into 16-bit pairs
+// of taps: (tap 0, tap 1) for each channel, and (tap 2, tap 3), zero-extended.
+inline __m256i TapPairs(int first) {
+  alignas(16) int8_t m[16];
+  for (int c = 0; c < 4; ++c) {
+    m[4 * c + 0] = static_cast<int8_t>(4 * first + c);
+    m[4 * c + 1] = -1;
+    m[4 * c + 2] = static_cast<int8_t>(4 * (first + 1) + c);
+    m[4 * c + 3] = -1;
+  }
+  return _mm256_broadcastsi128_si256(_mm_load_si128(reinterpret_cast<const __m128i*>(m)));
+}
+
+inline __m256i LoadPair(const void* a, const void* b) {
+  return _mm256_inserti128_si256(_mm256_castsi128_si256(_mm_loadu_si128(static_cast<const __m128i*>(a))),
+                                 _mm_loadu_si128(static_cast<const __m128i*>(b)), 1);
+}
+
+inline __m256i LoadWeights(const int16_t* a, const int16_t* b) {
+  return _mm256_inserti128_si256(_mm256_castsi128_si256(_mm_loadl_epi64(reinterpret_cast<const __m128i*>(a))),
+                                 _mm_loadl_epi64(reinterpret_cast<const __m128i*>(b)), 1);
+}
+
+// The four column weights of each fraction spread over five rows, starting at the first
+// row (shift 0) or the second (shift 1): four neighbouring pixels whose tap rows differ by
+// one share five row loads, each weighting only its own four.
+struct TFiveRowWeights {
+  alignas(16) std::array<std::array<std::array<int16_t, 8>, 2>, 256> W{};
+};
+const TFiveRowWeights& FiveRowWeights() {
+  static const TFiveRowWeights table = [] {
+    TFiveRowWeights t;
+    const TCubicWeights* cubic = WarpCubicTable();
+    for (int f = 0; f < 256; ++f)
+      for (int shift = 0; shift < 2; ++shift)
+        for (int j = 0; j < 4; ++j) t.W[f][shift][j + shift] = cubic[f][j];
+    return t;
+  }();
+  return table;
+}
+// The rows as seen from pixel i on.
+inline TWarpPassRows From(const TWarpPassRows& rows, int32_t i) {
+  TWarpPassRows r = rows;
+  r.Column += i;
+  return r;
+}
+}  // namespace
+
+// A line a time, as two vectors of eight.
+void WarpLineAvx2(const int32_t* at, const int32_t* step, int32_t count, int32_t* out) {
+  static_assert(kWarpLinePixels == 16);
+  const __m256i lo = _mm256_setr_epi32(0, 1, 2, 3, 4, 5, 6, 7), hi = _mm256_add_epi32(lo, _mm256_set1_epi32(8));
+  int32_t i = 0;
+  for (int32_t k = 0; i + kWarpLinePixels <= count; ++k, i += kWarpLinePixels) {
+    const __m256i a = _mm256_set1_epi32(at[k]), d = _mm256_set1_epi32(step[k]);
+    _mm256_storeu_si256(reinterpret_cast<__m256i*>(out + i), _mm256_srai_epi32(_mm256_add_epi32(a, _mm256_mullo_epi32(d, lo)), 8));
+    _mm256_storeu_si256(reinterpret_cast<__m256i*>(out + i + 8), _mm256_srai_epi32(_mm256_add_epi32(a, _mm256_mullo_epi32(d, hi)), 8));
+  }
+  if (i < count) WarpLineScalar(at + i / kWarpLinePixels, step + i / kWarpLinePixels, count - i, out + i);
+}
+
+// Four pixels at a time as two pairs, one pixel of each pair in each 128-bit lane; pairs
+// (0, 2) and (1, 3) so that packing the two puts the pixels in order.
+void WarpRowPassAvx2(const TWarpSource& s, int32_t row, const int32_t* pu, int32_t count, int16_t* out) {
+  if (s.Channels != 4) return WarpRowPassScalar(s, row, pu, count, out);
+  const TCubicWeights* table = WarpCubicTable();
+  const __m256i taps01 = TapPairs(0), taps23 = TapPairs(2);
+  const __m256i round = _mm256_set1_epi32(1 << 11);
+  const uint8_t* line = s.Data + std::clamp(row, s.Top, s.Bottom - 1) * s.Stride;
+  const auto pair = [&](int32_t a, int32_t b) {
+    const __m256i px = LoadPair(line + static_cast<intptr_t>((pu[a] >> 8) - 1) * 4, line + static_cast<intptr_t>((pu[b] >> 8) - 1) * 4);
+    const __m256i w = LoadWeights(table[pu[a] & 255], table[pu[b] & 255]);
+    const __m256i h = _mm256_add_epi32(_mm256_madd_epi16(_mm256_shuffle_epi8(px, taps01), _mm256_shuffle_epi32(w, 0x00)),
+                                       _mm256_madd_epi16(_mm256_shuffle_epi8(px, taps23), _mm256_shuffle_epi32(w, 0x55)));
+    return _mm256_srai_epi32(_mm256_add_epi32(h, round), 12);
+  };
+  int32_t i = 0;
+  for (; i + 4 <= count; i += 4) {
+    const int32_t lo = std::min(std::min(pu[i], pu[i + 1]), std::min(pu[i + 2], pu[i + 3])) >> 8;
+    const int32_t hi = std::max(std::max(pu[i], pu[i + 1]), std::max(pu[i + 2], pu[i + 3])) >> 8;
+    if (lo - 1 < s.Left || hi + 2 >= s.Right) {
+      WarpRowPassScalar(s, row, pu + i, 4, out + 4 * i);
+      continue;
+    }
+    const __m256i v = _mm256_packs_epi32(pair(i, i + 2), pair(i + 1, i + 3));
+    _mm256_storeu_si256(reinterpret_cast<__m256i*>(out + 4 * i), v);
+  }
+  if (i < count) WarpRowPassScalar(s, row, pu + i, count - i, out + 4 * i);
+}
+
+// Four pixels at a time: their tap rows start at b - 1 or b (the rotation moves them by
+// less than a row over four pixels), so five row loads serve all four; a group that
+// spans more falls back to the reference.
+void WarpColumnPassAvx2(const TWarpPassRows& rows, const int32_t* pv, int32_t count, int32_t channels, uint8_t* out) {
+  if (channels != 4) return WarpColumnPassScalar(rows, pv, count, channels, out);
+  const auto& weights = FiveRowWeights().W;
+  const __m256i round = _mm256_set1_epi32(1 << 11), zero = _mm256_setzero_si256();
+  int32_t i = 0;
+  for (; i + 4 <= count; i += 4) {
+    const int32_t y[4] = {pv[i] >> 8, pv[i + 1] >> 8, pv[i + 2] >> 8, pv[i + 3] >> 8};
+    const int32_t b = std::min(std::min(y[0], y[1]), std::min(y[2], y[3]));
+    if (std::max(std::max(y[0], y[1]), std::max(y[2], y[3])) - b > 1) {
+      WarpColumnPassScalar(From(rows, i), pv + i, 4, channels, out + 4 * i);
+      continue;
+    }
+    const intptr_t column = static_cast<intptr_t>(rows.Column + i) * 4;
+    const auto load = [&](int j) {
+      return _mm256_loadu_si256(reinterpret_cast<const __m256i*>(rows.Rows[b - 1 + j - rows.RowLo] + column));
+    };
+    const __m256i r0 = load(0), r1 = load(1), r2 = load(2), r3 = load(3), r4 = load(4);
+    const auto w = [&](int k) { return weights[pv[i + k] & 255][y[k] - b].data(); };
+    // Pixels 0 and 2 in the low halves of the row pairs, 1 and 3 in the high halves.
+    const __m256i wlo = LoadPair(w(0), w(2)), whi = LoadPair(w(1), w(3));
+    const auto column4 = [&](__m256i p01, __m256i p23, __m256i p4, __m256i wt) {
+      __m256i sum = _mm256_add_epi32(round, _mm256_madd_epi16(p01, _mm256_shuffle_epi32(wt, 0x00)));
+      sum = _mm256_add_epi32(sum, _mm256_madd_epi16(p23, _mm256_shuffle_epi32(wt, 0x55)));
+      sum = _mm256_add_epi32(sum, _mm256_madd_epi16(p4, _mm256_shuffle_epi32(wt, 0xAA)));
+      return _mm256_srai_epi32(sum, 12);
+    };
+    const __m256i lo = column4(_mm256_unpacklo_epi16(r0, r1), _mm256_unpacklo_epi16(r2, r3), _mm256_unpacklo_epi16(r4, zero), wlo);
+    const __m256i hi = column4(_mm256_unpackhi_epi16(r0, r1), _mm256_unpackhi_epi16(r2, r3), _mm256_unpackhi_epi16(r4, zero), whi);
+    const __m256i words = _mm256_packs_epi32(lo, hi);
+    const __m256i bytes = _mm256_permute4x64_epi64(_mm256_packus_epi16(words, words), 0x08);
+    _mm_storeu_si128(reinterpret_cast<__m128i*>(out + 4 * i), _mm256_castsi256_si128(bytes));
+  }
+  if (i < count) WarpColumnPassScalar(From(rows, i), pv + i, count - i, channels, out + 4 * i);
+}
+
+}  // namespace capyra
