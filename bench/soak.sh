@@ -2,8 +2,8 @@
 # Soak: many captures in one run of the program, on a 1920x1080 Xvfb with openbox,
 # xcompmgr and a photograph as the desktop, through a fixed rotation of what users do:
 #   1 Print, Esc
-#   2 a lasso with ink (right button), Enter, To desktop (PNG, JPEG, BMP in turn, chosen
-#     on the Settings page)
+#   2 ink (right button), then a lasso, whose release confirms, To desktop (PNG, JPEG,
+#     BMP in turn, chosen on the Settings page)
 #   3 a rectangle (Ctrl), Enter, To clipboard, Discard
 #   4 Alt+Print over a window, Enter, Save as through the dialog
 #   5 Ctrl+Print with a colour sample, Enter
@@ -112,9 +112,12 @@ open_overlay() {  # KEY: presses the hot key and waits for the overlay's first f
 }
 confirm() {  # Enter, and the Capture page comes up
   xdotool key ${CONFIRM_KEY:-Return}
-  wait_for 10 "Enter did not close the overlay (capture $n)" overlay_closed
+  capture_page
+}
+capture_page() {  # the overlay closes and the Capture page comes up
+  wait_for 10 "the overlay did not close (capture $n)" overlay_closed
   wait_for 10 "the Capture page did not come up (capture $n)" main_window_visible
-  ! xdotool search --onlyvisible --name '^Save As$' >/dev/null 2>&1 || fail "Enter in the overlay also opened Save As (capture $n)"
+  ! xdotool search --onlyvisible --name '^Save As$' >/dev/null 2>&1 || fail "a Save As dialog opened by itself (capture $n)"
   focus_main
 }
 main_window_focused() { [ "$(focused_name)" = Capyra ]; }
@@ -155,14 +158,14 @@ step_lasso_ink_to_desktop() {
   local format=$((n / 7 % 3)) written extension
   xdotool mousemove 300 300
   open_overlay Print
-  xdotool mousedown 1
-  drag_path 300 300 800 280 820 700 320 720 300 320
-  xdotool mouseup 1
   xdotool mousemove 400 400 mousedown 3
   drag_path 400 400 600 500 700 450
   xdotool mouseup 3
   written="$(mark_count file-written)"
-  confirm
+  xdotool mousemove 300 300 mousedown 1
+  drag_path 300 300 800 280 820 700 320 720 300 320
+  xdotool mouseup 1  # releasing the lasso confirms
+  capture_page
   xdotool key alt+d
   wait_written "$written"
   note_latency commit file-written enter-file
@@ -220,13 +223,12 @@ step_thumbnail_menu() {
   open_overlay Print
   confirm
   wait_for 10 "no thumbnail (capture $n)" thumb_shown
-  sleep 1.5  # it settles beside the main window
+  wait_for_thumb_settled "$(thumbs | head -n 1)"
   read -r x y <<<"$(thumb_centre)"
   local windows
-  windows="$(xdotool search --onlyvisible --name '' 2>/dev/null | wc -l)"
+  windows="$(visible_windows)"
   xdotool mousemove "$x" "$y" click 3
   wait_for 5 "right click opened no menu (capture $n)" sh -c "[ \$(xdotool search --onlyvisible --name '' 2>/dev/null | wc -l) -gt $windows ]"
-  sleep 0.2
   xdotool key r
   wait_for 10 "Discard from the thumbnail's menu left the thumbnail (capture $n)" thumb_gone
   focus_main

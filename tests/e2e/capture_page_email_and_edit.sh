@@ -60,6 +60,7 @@ capture_with_title() {
   wait_for 5 "Enter did not close the overlay" overlay_closed
   wait_for 5 "the Capture page did not come up" main_window_visible
   xdotool windowfocus --sync "$(main_window)" 2>/dev/null || true
+  wait_for 5 "the main window did not get the focus" sh -c "[ \"\$(xdotool getwindowfocus getwindowname 2>/dev/null)\" = Capyra ]"
   # The title field has the focus with its text selected: typing replaces it.
   xdotool type --delay 15 "$1"
 }
