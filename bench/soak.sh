@@ -4,7 +4,7 @@
 #   1 Print, Esc
 #   2 ink (right button), then a lasso, whose release confirms, To desktop (PNG, JPEG,
 #     BMP in turn, chosen on the Settings page)
-#   3 a rectangle (Ctrl), Enter, To clipboard, Discard
+#   3 a rectangle (Ctrl), whose release confirms, To clipboard, Discard
 #   4 Alt+Print over a window, Enter, Save as through the dialog
 #   5 Ctrl+Print with a colour sample, Enter
 #   6 Print, Enter, Discard from the thumbnail's menu
@@ -179,8 +179,8 @@ step_rectangle_to_clipboard() {
   open_overlay Print
   xdotool keydown ctrl mousedown 1
   drag_path 500 200 1100 650
-  xdotool mouseup 1 keyup ctrl
-  confirm
+  xdotool mouseup 1 keyup ctrl  # releasing the rectangle confirms
+  capture_page
   xclip -selection clipboard -i </dev/null  # a clipboard of someone else's first
   xdotool key alt+c
   wait_for 10 "To clipboard put no picture there (capture $n)" clipboard_has image/bmp
