@@ -1,14 +1,13 @@
 #include "util/Utf8Text.h"
 
-#include <cstdint>
-
 namespace capyra {
 
-bool IsWellFormedUtf8(std::string_view s) {
+bool DecodeUtf8(std::string_view s, const std::function<bool(uint32_t codePoint)>& accept) {
   size_t i = 0;
   while (i < s.size()) {
     const auto c = static_cast<unsigned char>(s[i]);
     if (c < 0x80) {
+      if (!accept(c)) return false;
       ++i;
       continue;
     }
@@ -32,19 +31,21 @@ bool IsWellFormedUtf8(std::string_view s) {
       if ((cc & 0xC0) != 0x80) return false;
       cp = (cp << 6) | (cc & 0x3F);
     }
+    // Overlong forms, surrogates and values past U+10FFFF.
     if ((len == 3 && cp < 0x800) || (len == 4 && (cp < 0x10000 || cp > 0x10FFFF)) || (cp >= 0xD800 && cp <= 0xDFFF))
       return false;
+    if (!accept(cp)) return false;
     i += len;
   }
   return true;
 }
 
+bool IsWellFormedUtf8(std::string_view s) {
+  return DecodeUtf8(s, [](uint32_t) { return true; });
+}
+
 bool IsPrintableUtf8(std::string_view s) {
-  for (char ch : s) {
-    const auto c = static_cast<unsigned char>(ch);
-    if ((c < 0x20 && c != '\t' && c != '\n' && c != '\r') || c == 0x7F) return false;
-  }
-  return IsWellFormedUtf8(s);
+  return DecodeUtf8(s, [](uint32_t c) { return (c >= 0x20 || c == '\t' || c == '\n' || c == '\r') && c != 0x7F; });
 }
 
 }  // namespace capyra
