@@ -81,15 +81,15 @@ bool WarpNearOneToOne(const double h[8], const TPointF dstQuad[4]) {
     const double dux = (h[0] - u * h[6]) / w, duy = (h[1] - u * h[7]) / w;
     const double dvx = (h[3] - v * h[6]) / w, dvy = (h[4] - v * h[7]) / w;
     if (!(dux >= 0.8 && dux <= 1.25 && dvy >= 0.8 && dvy <= 1.25)) return false;
-    if (!(std::fabs(duy) <= 0.15 && std::fabs(dvx) <= 0.15)) return false;
+    if (!(std::fabs(duy) <= 0.2 && std::fabs(dvx) <= 0.2)) return false;
   }
-  return std::fabs(h[6]) * (maxX - minX) + std::fabs(h[7]) * (maxY - minY) <= 0.1;
+  return std::fabs(h[6]) * (maxX - minX) + std::fabs(h[7]) * (maxY - minY) <= 0.2;
 }
 
 namespace {
 
 // A tile's ring of row-pass rows (128 KB) stays in the second-level cache; 64 rows are far
-// more than a tile's destination row reaches across at 8.5 degrees.
+// more than a tile's destination row reaches across at 11 degrees.
 constexpr int32_t kTileColumns = 128;
 constexpr int32_t kRingRows = 64;
 
@@ -312,7 +312,7 @@ void WarpQuad(const TDIB& src, TDIB& dest, TRect srcRect, uint32_t interp, const
     }
   }
   // A drawn pixel's point lies inside srcRect, and the points of its column on the rows of
-  // its taps lie within half a pixel of it across (at most 0.15 of a pixel per row).
+  // its taps lie within half a pixel of it across (at most 0.2 of a pixel per row).
   const int32_t tapsLo = uLo - 2 * 256, tapsHi = uHi + 2 * 256;
   ForRowBands(tiles, work, [&](int32_t firstTile, int32_t lastTile) {
     TRowScratch t;

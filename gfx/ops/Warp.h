@@ -33,7 +33,7 @@ struct TWarpOptions {
 };
 
 // Whether the transform h (as QuadTransform gives it) is close enough to 1:1 over dstQuad
-// for the two-pass cubic: scale within 0.8 .. 1.25, turned by at most about 8.5 degrees,
+// for the two-pass cubic: scale within 0.8 .. 1.25, turned by at most about 11 degrees,
 // and little perspective.
 bool WarpNearOneToOne(const double h[8], const TPointF dstQuad[4]);
 
