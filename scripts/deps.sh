@@ -22,7 +22,7 @@ test_pkgs=(
   xserver-xorg-core xserver-xorg-video-dummy
   sox scrot maim poppler-utils xfce4-clipman
   lintian desktop-file-utils appstream
-  sway grim wtype wl-clipboard weston
+  sway swaybg grim wtype wl-clipboard weston
 )
 
 wanted=("${run_pkgs[@]}")
