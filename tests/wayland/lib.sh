@@ -35,6 +35,16 @@ as_wl_user() {
   "${WL_AS[@]}" env HOME="$WL_DIR" XDG_CONFIG_HOME="$WL_DIR/config" XDG_RUNTIME_DIR="$WL_RUNTIME" "$@"
 }
 
+# spawn_as_wl_user LOG COMMAND...: COMMAND in the background as as_wl_user runs it, its
+# output in LOG; its pid joins PIDS (setpriv and env replace themselves with COMMAND, so
+# that pid is COMMAND's own and the end of the test ends it).
+spawn_as_wl_user() {
+  local log="$1"
+  shift
+  "${WL_AS[@]}" env HOME="$WL_DIR" XDG_CONFIG_HOME="$WL_DIR/config" XDG_RUNTIME_DIR="$WL_RUNTIME" "$@" >"$log" 2>&1 &
+  PIDS+=($!)
+}
+
 # wl_socket: the name of the Wayland socket in WL_RUNTIME, once there is one.
 wl_socket() { find "$WL_RUNTIME" -maxdepth 1 -type s -name 'wayland-*' -printf '%f\n' | head -n 1 | grep .; }
 
@@ -43,9 +53,8 @@ wl_socket() { find "$WL_RUNTIME" -maxdepth 1 -type s -name 'wayland-*' -printf '
 # background is on the screen when it returns.
 start_sway() {
   printf 'output HEADLESS-1 resolution %s position 0 0 bg %s stretch\n' "$1" "$2" >"$WL_DIR/sway.config"
-  as_wl_user env WLR_BACKENDS=headless WLR_LIBINPUT_NO_DEVICES=1 WLR_RENDERER=pixman \
-    sway -c "$WL_DIR/sway.config" >"$WORK/sway.log" 2>&1 &
-  PIDS+=($!)
+  spawn_as_wl_user "$WORK/sway.log" env WLR_BACKENDS=headless WLR_LIBINPUT_NO_DEVICES=1 WLR_RENDERER=pixman \
+    sway -c "$WL_DIR/sway.config"
   wait_for 10 "sway made no Wayland socket (log: $(tail -n 3 "$WORK/sway.log"))" wl_socket
   WAYLAND_DISPLAY="$(wl_socket)"
   wait_for 10 "sway made no IPC socket" sh -c "ls '$WL_RUNTIME'/sway-ipc.*.sock"

@@ -35,9 +35,8 @@ WAYLAND_DISPLAY=wayland-77 CAPYRA_PLATFORM=x11 DISPLAY=:9999 expect 1 "cannot re
   --full -o "$WL_DIR/c.png"
 
 # weston has no wlr-screencopy.
-as_wl_user weston --backend=headless-backend.so --socket=wayland-weston --width=640 --height=480 \
-  --idle-time=0 >"$WORK/weston.log" 2>&1 &
-PIDS+=($!)
+spawn_as_wl_user "$WORK/weston.log" weston --backend=headless-backend.so --socket=wayland-weston --width=640 \
+  --height=480 --idle-time=0
 wait_for 10 "weston made no socket (log: $(tail -n 3 "$WORK/weston.log"))" test -S "$WL_RUNTIME/wayland-weston"
 WAYLAND_DISPLAY=wayland-weston expect 1 "zwlr_screencopy_manager_v1" "X11 session" -- --full -o "$WL_DIR/d.png"
 [ -z "$(ls "$WL_DIR" | grep -E '\.png$')" ] || fail "a failed capture left $(ls "$WL_DIR")"
