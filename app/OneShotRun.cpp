@@ -15,8 +15,11 @@
 #include "gfx/ops/PixelOps.h"
 #include "output/CaptureFile.h"
 #include "output/ExportFormats.h"
+#include "platform/PlatformChoice.h"
 #include "platform/XConnection.h"
 #include "platform/XScreenSource.h"
+#include "platform/wayland/WaylandLimits.h"
+#include "platform/wayland/WlScreenSource.h"
 #include "util/RegistryStore.h"
 #include "util/SettingsPersistence.h"
 
@@ -38,28 +41,51 @@ TSettingsValues SavedSettings() {
   return values;
 }
 
-// Takes the picture on connection C; prints why when there is none.
-std::unique_ptr<TDIB> Take(xcb_connection_t* c, xcb_window_t root, const TOneShot& shot, bool pointer) {
-  TXScreenSource source(c, root);
+// Takes the picture from Source; prints why when there is none.
+std::unique_ptr<TDIB> TakeFrom(TScreenSource& source, const TOneShot& shot, bool pointer) {
   TOneShotPicture p = TakeOneShot(source, shot, pointer);
   if (!p.Picture) Fail(p.Error);
   return std::move(p.Picture);
 }
 
-int ToFile(const TOneShot& shot, const TSettingsValues& settings, bool pointer) {
-  const std::optional<TExportFormat> format = FormatOfFileName(shot.OutputFile);
-  if (!format) return Fail("the file name must end in .png, .jpg, .jpeg or .bmp: '" + shot.OutputFile + "'", kExitBadUsage);
-  // A connection of its own: a picture for a script needs no toolkit.
+// Takes the picture on connection C; prints why when there is none.
+std::unique_ptr<TDIB> Take(xcb_connection_t* c, xcb_window_t root, const TOneShot& shot, bool pointer) {
+  TXScreenSource source(c, root);
+  return TakeFrom(source, shot, pointer);
+}
+
+// A connection of its own: a picture for a script needs no toolkit.
+std::unique_ptr<TDIB> TakeOnX11(const TOneShot& shot, bool pointer) {
   int screenNumber = 0;
   xcb_connection_t* c = xcb_connect(nullptr, &screenNumber);
   if (xcb_connection_has_error(c)) {
     xcb_disconnect(c);
-    return Fail("cannot reach the X display (is DISPLAY set?)");
+    Fail("cannot reach the X display (is DISPLAY set?)");
+    return nullptr;
   }
   xcb_screen_iterator_t it = xcb_setup_roots_iterator(xcb_get_setup(c));
   for (int i = 0; i < screenNumber && it.rem; ++i) xcb_screen_next(&it);
   std::unique_ptr<TDIB> flat = it.rem ? Take(c, it.data->root, shot, pointer) : nullptr;
   xcb_disconnect(c);
+  return flat;
+}
+
+// The compositor draws the pointer into its copy when asked to.
+std::unique_ptr<TDIB> TakeOnWayland(const TOneShot& shot, bool pointer) {
+  std::string error;
+  std::unique_ptr<TWlScreenSource> source = TWlScreenSource::Connect(pointer, error);
+  if (!source) {
+    Fail(error);
+    return nullptr;
+  }
+  return TakeFrom(*source, shot, pointer);
+}
+
+int ToFile(const TOneShot& shot, const TSettingsValues& settings, bool pointer, TDesktopPlatform platform) {
+  const std::optional<TExportFormat> format = FormatOfFileName(shot.OutputFile);
+  if (!format) return Fail("the file name must end in .png, .jpg, .jpeg or .bmp: '" + shot.OutputFile + "'", kExitBadUsage);
+  std::unique_ptr<TDIB> flat =
+      platform == TDesktopPlatform::Wayland ? TakeOnWayland(shot, pointer) : TakeOnX11(shot, pointer);
   if (!flat) return kExitFailure;
   TDIB capture(flat->Width(), flat->Height(), 32);
   CopyTo(*flat, capture, 0, 0, flat->BoundsRect());  // opaque: from 24 bits alpha is set
@@ -118,10 +144,13 @@ int ToClipboard(const TOneShot& shot, bool pointer, int argc, char** argv) {
 }  // namespace
 
 int RunOneShot(const TOneShot& shot, int argc, char** argv) {
+  const TPlatformChoice platform = ChoosePlatformFromEnvironment();
+  if (!platform.Error.empty()) return Fail(platform.Error, kExitBadUsage);
+  if (platform.Platform == TDesktopPlatform::Wayland && shot.Clipboard) return Fail(kWaylandClipboardNotYet);
   const TSettingsValues settings = SavedSettings();
   const bool pointer = shot.Pointer < 0 ? settings.CapCursorBox : shot.Pointer == 1;
   if (shot.DelaySeconds > 0) std::this_thread::sleep_for(std::chrono::duration<double>(shot.DelaySeconds));
-  return shot.Clipboard ? ToClipboard(shot, pointer, argc, argv) : ToFile(shot, settings, pointer);
+  return shot.Clipboard ? ToClipboard(shot, pointer, argc, argv) : ToFile(shot, settings, pointer, platform.Platform);
 }
 
 }  // namespace capyra

@@ -18,6 +18,7 @@
 #include "app/StartCapture.h"
 #include "platform/CaptureService.h"
 #include "platform/DesktopFontSettings.h"
+#include "platform/PlatformChoice.h"
 #include "platform/QtAnimTimerHost.h"
 #include "platform/QtBusyPointer.h"
 #include "platform/QtDIBCanvas.h"
@@ -25,6 +26,7 @@
 #include "platform/QtDisplayMetrics.h"
 #include "platform/Trace.h"
 #include "platform/XConnection.h"
+#include "platform/wayland/WaylandLimits.h"
 #include "text/QuickFontPresets.h"
 #include "ui/AnimClock.h"
 #include "ui/QuickDispMetrics.h"
@@ -63,6 +65,15 @@ int main(int argc, char** argv) {
   // Global hot keys, the screen grab and the overlay need an X server.
   if (!qEnvironmentVariableIsSet("QT_QPA_PLATFORM")) qputenv("QT_QPA_PLATFORM", "xcb");
   if (commandLine.Kind == TStartKind::OneShot) return RunOneShot(commandLine.Shot, argc, argv);
+  const TPlatformChoice platform = ChoosePlatformFromEnvironment();
+  if (!platform.Error.empty()) {
+    std::fprintf(stderr, "capyra: %s\n", platform.Error.c_str());
+    return kExitBadUsage;
+  }
+  if (platform.Platform == TDesktopPlatform::Wayland) {
+    std::fprintf(stderr, "%s\n", kWaylandOverlayNotYet);
+    return kExitFailure;
+  }
   if (qgetenv("QT_QPA_PLATFORM") != "xcb" || qgetenv("DISPLAY").isEmpty()) {
     std::fprintf(stderr, "Capyra needs an X11 desktop: the Qt platform \"xcb\" and $DISPLAY.\n");
     return 1;

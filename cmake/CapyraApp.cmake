@@ -6,12 +6,14 @@ pkg_check_modules(CAPYRA_X11 REQUIRED IMPORTED_TARGET
 
 # The desktop layer: what the core asks of the desktop, done with Qt, X11 and xcb.
 file(GLOB capyra_platform_sources CONFIGURE_DEPENDS
-  ${CMAKE_SOURCE_DIR}/platform/*.cpp ${CMAKE_SOURCE_DIR}/platform/*.h)
+  ${CMAKE_SOURCE_DIR}/platform/*.cpp ${CMAKE_SOURCE_DIR}/platform/*.h
+  ${CMAKE_SOURCE_DIR}/platform/wayland/*.cpp ${CMAKE_SOURCE_DIR}/platform/wayland/*.h)
 add_library(capyra_platform STATIC ${capyra_platform_sources})
 set_target_properties(capyra_platform PROPERTIES AUTOMOC ON)
 target_include_directories(capyra_platform PUBLIC ${CMAKE_SOURCE_DIR})
 target_link_libraries(capyra_platform PUBLIC capyra_core Qt6::PrintSupport Qt6::Widgets Qt6::Gui Qt6::DBus Qt6::Core
   PkgConfig::CAPYRA_X11)
+include(${CMAKE_SOURCE_DIR}/cmake/CapyraWayland.cmake)
 
 # The program shell on top of it: a library of its own, so that platform/ cannot reach up
 # into app/ without the link failing.

@@ -11,6 +11,7 @@ run_pkgs=(
   libxcb-keysyms1-dev libxcb-present-dev
   libfreetype-dev libfontconfig-dev libagg-dev libpng-dev zlib1g-dev libjpeg62-turbo-dev libdeflate-dev
   libcanberra-dev libasound2-dev libdbus-1-dev fonts-dejavu-core fonts-liberation2 fonts-open-sans fonts-wqy-microhei xdg-utils
+  libwayland-dev wayland-protocols
   dpkg-dev file
 )
 test_pkgs=(
@@ -21,6 +22,7 @@ test_pkgs=(
   xserver-xorg-core xserver-xorg-video-dummy
   sox scrot maim poppler-utils xfce4-clipman
   lintian desktop-file-utils appstream
+  sway swaybg grim wtype wl-clipboard weston
 )
 
 wanted=("${run_pkgs[@]}")

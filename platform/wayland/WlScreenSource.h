@@ -1,0 +1,58 @@
+#pragma once
+// The screen as a wlroots compositor shows it: every output copied once through
+// zwlr_screencopy_manager_v1 into shared memory (the frozen screen), placed by the logical
+// layout zxdg_output_manager_v1 tells (see OutputLayout.h). The compositor draws the
+// pointer into the copies when asked to; the window in front is not known yet.
+#include <memory>
+#include <string>
+#include <vector>
+
+#include "capture/ScreenSource.h"
+
+struct wl_display;
+struct wl_registry;
+struct wl_shm;
+struct zwlr_screencopy_manager_v1;
+struct zxdg_output_manager_v1;
+
+namespace capyra {
+
+class TWlScreenSource : public TScreenSource {
+ public:
+  // Connects to the compositor of $WAYLAND_DISPLAY and learns its outputs. Null, with
+  // Error saying why in a sentence, when it cannot be reached or lacks what we need.
+  static std::unique_ptr<TWlScreenSource> Connect(bool withPointer, std::string& error);
+  ~TWlScreenSource() override;
+  TWlScreenSource(const TWlScreenSource&) = delete;
+  TWlScreenSource& operator=(const TWlScreenSource&) = delete;
+
+  TRect VirtualScreen() override;
+  bool ForegroundWindowRect(TRect& r) override;
+  // The first of these copies all outputs; later calls read that same moment.
+  bool CopyScreen(const TRect& s, TDIB& dest, int32_t x, int32_t y) override;
+  std::unique_ptr<TDIB> GrabInPlace(const TRect& s) override;
+  bool ReadPointerImage(TPointerImage& image) override;
+
+  struct TOutput;  // one wl_output, what we know of it and its copy
+
+ private:
+  TWlScreenSource(wl_display* display, bool withPointer);
+  bool LearnOutputs(std::string& error);
+  bool CopyOutputsOnce();
+  bool DispatchUntil(bool (*done)(const TWlScreenSource&), int timeoutMs);
+
+  static void OnGlobal(void* data, wl_registry* registry, uint32_t name, const char* interface, uint32_t version);
+  static void OnGlobalRemove(void* data, wl_registry* registry, uint32_t name);
+
+  wl_display* display_;
+  bool withPointer_;
+  wl_registry* registry_ = nullptr;
+  wl_shm* shm_ = nullptr;
+  zwlr_screencopy_manager_v1* screencopy_ = nullptr;
+  uint32_t screencopyVersion_ = 0;
+  zxdg_output_manager_v1* xdgOutputs_ = nullptr;
+  std::vector<std::unique_ptr<TOutput>> outputs_;
+  bool copied_ = false, copyOk_ = false;
+};
+
+}  // namespace capyra

@@ -1,0 +1,108 @@
+# Set-up of the Wayland desktop tests, sourced after tests/e2e/lib.sh: a headless
+# compositor of the test's own with a runtime folder of its own. Compositors refuse to run
+# as root (sway does), so under root the compositor, grim and the program run as an
+# unprivileged user (WL_USER, made when missing); otherwise as the caller.
+WL_USER="${WL_USER:-capyra-test}"
+
+# need PROGRAM...: skips the test (status 77) when a program is not installed.
+need() {
+  local p
+  for p in "$@"; do
+    command -v "$p" >/dev/null || { echo "SKIP: $p is not installed"; exit 77; }
+  done
+}
+
+# wl_prepare: the user, WL_DIR (its home and the pictures) and WL_RUNTIME (its 0700
+# runtime folder, where the compositor's socket goes).
+wl_prepare() {
+  WL_DIR="$WORK/wl"
+  WL_RUNTIME="$WORK/wl-runtime"
+  mkdir -p "$WL_DIR" "$WL_RUNTIME"
+  chmod 700 "$WL_RUNTIME"
+  WL_AS=()
+  if [ "$(id -u)" -eq 0 ]; then
+    id -u "$WL_USER" >/dev/null 2>&1 ||
+      useradd --system --no-create-home --home-dir /nonexistent --shell /usr/sbin/nologin "$WL_USER" ||
+      fail "cannot create the test user $WL_USER"
+    chmod 711 "$WORK"  # the user reaches its folders, and no more
+    chown "$WL_USER:" "$WL_DIR" "$WL_RUNTIME"
+    WL_AS=(setpriv --reuid="$WL_USER" --regid="$WL_USER" --init-groups)
+  fi
+}
+
+# as_wl_user COMMAND...: COMMAND in the compositor's session, as its user.
+as_wl_user() {
+  "${WL_AS[@]}" env HOME="$WL_DIR" XDG_CONFIG_HOME="$WL_DIR/config" XDG_RUNTIME_DIR="$WL_RUNTIME" "$@"
+}
+
+# spawn_as_wl_user LOG COMMAND...: COMMAND in the background as as_wl_user runs it, its
+# output in LOG; its pid joins PIDS (setpriv and env replace themselves with COMMAND, so
+# that pid is COMMAND's own and the end of the test ends it).
+spawn_as_wl_user() {
+  local log="$1"
+  shift
+  "${WL_AS[@]}" env HOME="$WL_DIR" XDG_CONFIG_HOME="$WL_DIR/config" XDG_RUNTIME_DIR="$WL_RUNTIME" "$@" >"$log" 2>&1 &
+  PIDS+=($!)
+}
+
+# wl_socket: the name of the Wayland socket in WL_RUNTIME, once there is one.
+wl_socket() { find "$WL_RUNTIME" -maxdepth 1 -type s -name 'wayland-*' -printf '%f\n' | head -n 1 | grep .; }
+
+# start_sway SIZE PICTURE: sway on one headless output HEADLESS-1 of SIZE (WxH) showing
+# PICTURE (of that size) as its background; WAYLAND_DISPLAY and SWAYSOCK are set, and the
+# background is on the screen when it returns.
+start_sway() {
+  printf 'output HEADLESS-1 resolution %s position 0 0 bg %s stretch\n' "$1" "$2" >"$WL_DIR/sway.config"
+  spawn_as_wl_user "$WORK/sway.log" env WLR_BACKENDS=headless WLR_LIBINPUT_NO_DEVICES=1 WLR_RENDERER=pixman \
+    sway -c "$WL_DIR/sway.config"
+  wait_for 10 "sway made no Wayland socket (log: $(tail -n 3 "$WORK/sway.log"))" wl_socket
+  WAYLAND_DISPLAY="$(wl_socket)"
+  wait_for 10 "sway made no IPC socket" sh -c "ls '$WL_RUNTIME'/sway-ipc.*.sock"
+  SWAYSOCK="$(ls "$WL_RUNTIME"/sway-ipc.*.sock | head -n 1)"
+  export WAYLAND_DISPLAY SWAYSOCK
+  wait_for 10 "sway does not answer on its IPC socket" as_wl_user swaymsg -t get_outputs
+  wait_for 10 "sway does not show the background $2" shows_picture "" "$2"
+}
+
+# shows_picture GEOMETRY PICTURE: grim's picture of GEOMETRY ("X,Y WxH"; empty for all
+# outputs) matches PICTURE.
+shows_picture() {
+  if [ -n "$1" ]; then
+    as_wl_user grim -g "$1" -t png "$WL_DIR/showing.png" || return 1
+  else
+    as_wl_user grim -t png "$WL_DIR/showing.png" || return 1
+  fi
+  pictures_match "$WL_DIR/showing.png" "$2"
+}
+
+# pictures_match A B: the pictures have one size and every channel of every pixel is
+# within one level (alpha left out); says where they differ on stderr.
+pictures_match() {
+  local sa sb
+  sa="$(identify -format '%w %h' "$1")" && sb="$(identify -format '%w %h' "$2")" || return 1
+  [ "$sa" = "$sb" ] || { echo "$1 is $sa, $2 is $sb" >&2; return 1; }
+  convert "$1" -alpha off -depth 8 rgb:"$WORK/match-a.rgb" && convert "$2" -alpha off -depth 8 rgb:"$WORK/match-b.rgb" ||
+    return 1
+  python3 - "$WORK/match-a.rgb" "$WORK/match-b.rgb" "${sa% *}" "$1" "$2" <<'PY'
+import sys
+a, b = open(sys.argv[1], "rb").read(), open(sys.argv[2], "rb").read()
+width = int(sys.argv[3])
+if a == b:
+    sys.exit(0)
+bad = [i for i in range(len(a)) if abs(a[i] - b[i]) > 1]
+if not bad:
+    sys.exit(0)
+p = bad[0] // 3
+print(f"{sys.argv[4]} and {sys.argv[5]}: {len(bad)} channel values differ by more than 1; first at "
+      f"({p % width},{p // width}): {tuple(a[p*3:p*3+3])} against {tuple(b[p*3:p*3+3])}", file=sys.stderr)
+sys.exit(1)
+PY
+}
+
+# run_capyra ARGS...: the program as the compositor's user; its status in STATUS, what it
+# said on stderr in $WORK/stderr (and in app.log, which the sanitizer check reads).
+run_capyra() {
+  STATUS=0
+  as_wl_user "$CAPYRA" "$@" 2>"$WORK/stderr" >/dev/null || STATUS=$?
+  cat "$WORK/stderr" >>"$WORK/app.log"
+}
