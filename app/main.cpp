@@ -5,6 +5,7 @@
 #include <QApplication>
 #include <QSessionManager>
 #include <QTimer>
+#include <csignal>
 #include <cstdio>
 #include <memory>
 #include <string>
@@ -43,6 +44,9 @@ int main(int argc, char** argv) {
   // fixed threshold also keeps the allocator from raising it after the first large free.
   mallopt(M_MMAP_THRESHOLD, 1 << 20);
   mallopt(M_TRIM_THRESHOLD, 4 << 20);
+  // A write to a connection whose other end is gone (the X server, a clipboard reader)
+  // fails and is handled; it must not end the program before its settings are written.
+  std::signal(SIGPIPE, SIG_IGN);
 
   const TCommandLine commandLine = ParseCommandLine(std::vector<std::string>(argv + 1, argv + argc));
   switch (commandLine.Kind) {
