@@ -7,6 +7,14 @@ source "$(dirname "$0")/lib.sh"
 start_x
 start_session_bus
 start_wm openbox-default
+# openbox takes its keys some time after it takes the screen: Print runs its scrot once
+# they are live.
+print_reaches_openbox() {
+  xdotool key Print
+  sleep 0.3  # scrot writes its picture meanwhile
+  find "$WORK" -name "*scrot*.png" | grep -q .
+}
+wait_for 15 "openbox did not take Print" print_reaches_openbox
 start_tray
 start_capyra /Tray
 wait_for 10 "the program did not register its hot keys" grep -q 'capyra-trace ready' "$WORK/app.log"
