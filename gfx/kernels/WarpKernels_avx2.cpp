@@ -6,6 +6,7 @@
 #include <cstring>
 
 #include "gfx/kernels/WarpKernels.h"
+#include "gfx/kernels/WarpTapsAvx2.h"
 
 namespace capyra {
 
@@ -100,31 +101,9 @@ void WarpLinearAvx2(const TWarpSource& s, const int32_t* pu, const int32_t* pv, 
   if (i < count) WarpLinearScalar(s, pu + i, pv + i, count - i, out + 4 * i);
 }
 
-namespace {
-// Byte orders that turn four source pixels (16 bytes per 128-bit lane) into 16-bit pairs
-// of taps: (tap 0, tap 1) for each channel, and (tap 2, tap 3), zero-extended.
-inline __m256i TapPairs(int first) {
-  alignas(16) int8_t m[16];
-  for (int c = 0; c < 4; ++c) {
-    m[4 * c + 0] = static_cast<int8_t>(4 * first + c);
-    m[4 * c + 1] = -1;
-    m[4 * c + 2] = static_cast<int8_t>(4 * (first + 1) + c);
-    m[4 * c + 3] = -1;
-  }
-  const __m128i lane = _mm_load_si128(reinterpret_cast<const __m128i*>(m));
-  return _mm256_broadcastsi128_si256(lane);
-}
-
-inline __m256i LoadPair(const uint8_t* a, const uint8_t* b) {
-  return _mm256_inserti128_si256(_mm256_castsi128_si256(_mm_loadu_si128(reinterpret_cast<const __m128i*>(a))),
-                                 _mm_loadu_si128(reinterpret_cast<const __m128i*>(b)), 1);
-}
-
-inline __m256i LoadWeights(const int16_t* a, const int16_t* b) {
-  return _mm256_inserti128_si256(_mm256_castsi128_si256(_mm_loadl_epi64(reinterpret_cast<const __m128i*>(a))),
-                                 _mm_loadl_epi64(reinterpret_cast<const __m128i*>(b)), 1);
-}
-}  // namespace
+using warp_avx2::LoadPair;
+using warp_avx2::LoadWeights;
+using warp_avx2::TapPairs;
 
 // Two destination pixels at a time, one in each 128-bit lane: per source row the four taps
 // of every channel are weighted with pmaddwd, rounded to whole levels, then the four rows

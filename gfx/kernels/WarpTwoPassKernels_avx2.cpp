@@ -6,32 +6,15 @@
 #include <array>
 
 #include "gfx/kernels/WarpTwoPassKernels.h"
+#include "gfx/kernels/WarpTapsAvx2.h"
 
 namespace capyra {
 
+using warp_avx2::LoadPair;
+using warp_avx2::LoadWeights;
+using warp_avx2::TapPairs;
+
 namespace {
-// Byte orders that turn four source pixels (16 bytes per 128-bit lane) into 16-bit pairs
-// of taps: (tap 0, tap 1) for each channel, and (tap 2, tap 3), zero-extended.
-inline __m256i TapPairs(int first) {
-  alignas(16) int8_t m[16];
-  for (int c = 0; c < 4; ++c) {
-    m[4 * c + 0] = static_cast<int8_t>(4 * first + c);
-    m[4 * c + 1] = -1;
-    m[4 * c + 2] = static_cast<int8_t>(4 * (first + 1) + c);
-    m[4 * c + 3] = -1;
-  }
-  return _mm256_broadcastsi128_si256(_mm_load_si128(reinterpret_cast<const __m128i*>(m)));
-}
-
-inline __m256i LoadPair(const void* a, const void* b) {
-  return _mm256_inserti128_si256(_mm256_castsi128_si256(_mm_loadu_si128(static_cast<const __m128i*>(a))),
-                                 _mm_loadu_si128(static_cast<const __m128i*>(b)), 1);
-}
-
-inline __m256i LoadWeights(const int16_t* a, const int16_t* b) {
-  return _mm256_inserti128_si256(_mm256_castsi128_si256(_mm_loadl_epi64(reinterpret_cast<const __m128i*>(a))),
-                                 _mm_loadl_epi64(reinterpret_cast<const __m128i*>(b)), 1);
-}
 
 // The four column weights of each fraction spread over five rows, starting at the first
 // row (shift 0) or the second (shift 1): four neighbouring pixels whose tap rows differ by
