@@ -5,16 +5,7 @@
 #include <map>
 #include <mutex>
 
-#if defined(__SANITIZE_ADDRESS__)
-#define CAPYRA_LEAK_CHECKS 1
-#elif defined(__has_feature)
-#if __has_feature(address_sanitizer)
-#define CAPYRA_LEAK_CHECKS 1
-#endif
-#endif
-#ifdef CAPYRA_LEAK_CHECKS
-#include <sanitizer/lsan_interface.h>
-#endif
+#include "util/SanitizerBuild.h"
 
 namespace capyra {
 
