@@ -4,6 +4,7 @@
 
 #include "gfx/files/PackedDIB.h"
 #include "gfx/files/Streams.h"
+#include "gfx/ops/PixelOps.h"
 #include "output/ExportFormats.h"
 #include "output/JpegEncoder.h"
 #include "output/PngEncoder.h"
@@ -17,7 +18,9 @@ bool EncodeCapture(const TDIB& capture, const TDIB& flat, TExportFormat format, 
     switch (format) {
       case TExportFormat::Png: {
         const TExportImage image = PrepareExportImage(capture, options, comment);
-        const bool alpha = options.TransparentPng && image.Image().BitCount() == 32;
+        // An opaque picture (a whole screen, a rectangle) gains nothing from an alpha
+        // channel but a quarter more bytes to compress and store.
+        const bool alpha = options.TransparentPng && !IsOpaque(image.Image());
         return EncodePng(image.Image(), alpha ? TPngAlpha::Unpremultiplied : TPngAlpha::None, kPngFileLevel, bytes);
       }
       case TExportFormat::Jpg: {

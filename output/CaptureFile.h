@@ -11,7 +11,8 @@
 namespace capyra {
 
 // The file contents for Format: PNG from the 32-bit Capture (with its alpha, colours
-// un-premultiplied, when TransparentPng; else its colour bytes as stored), JPEG and BMP
+// un-premultiplied, when TransparentPng and some pixel is see-through; else its colour
+// bytes as stored, RGB), JPEG and BMP
 // (24-bit, top-down) from the 24-bit Flat picture; each scaled and stamped first. False,
 // with Bytes unchanged, for a format outside the three or when encoding fails.
 bool EncodeCapture(const TDIB& capture, const TDIB& flat, TExportFormat format, const TExportOptions& options,

@@ -25,6 +25,8 @@ void AlphaBlendToDC(const TDIB& src, TDIB& dest, int32_t x, int32_t y, int32_t a
 void FillRect(TDIB& b, TRect r, uint32_t color, int32_t alpha);
 void FillOutside(TDIB& b, TRect r, uint32_t color, int32_t alpha);
 void SetOpaque(TDIB& b, TRect r);
+// No pixel is see-through: a 24-bit bitmap always, a 32-bit one when every alpha is 255.
+bool IsOpaque(const TDIB& b);
 void Premultiply(TDIB& b, TRect r);
 void Unpremultiply(TDIB& b, TRect r);
 void MultiplyRect(TDIB& b, TRect r, double factor);

@@ -266,6 +266,8 @@ TEST(CaptureFile, BmpIsTheFlatPictureTopDown) {
 TEST(CaptureFile, EachFormatTakesItsSourcePicture) {
   TDIB capture(40, 30, 32), flat(40, 30, 24);
   FillPicture(capture, false);
+  capture.ScanLine(0)[3] = 0;  // a see-through corner, as outside a lasso
+  capture.ScanLine(0)[0] = capture.ScanLine(0)[1] = capture.ScanLine(0)[2] = 0;
   FillPicture(flat, true, 5);
   TExportOptions opaque;
   opaque.TransparentPng = false;
@@ -280,6 +282,37 @@ TEST(CaptureFile, EachFormatTakesItsSourcePicture) {
   EXPECT_EQ(ReadPng(pngAlpha).channels, 4);
   EXPECT_TRUE(SameColours(ReadPng(pngAlpha), capture));
   EXPECT_EQ(ReadJpeg(jpg).width, 40);
+}
+
+TEST(CaptureFile, PngHasAnAlphaChannelOnlyWhenSomePixelIsSeeThrough) {
+  // Odd widths reach the last, unpaired pixel of a row.
+  const struct {
+    int32_t width;
+    int32_t seeThroughX, seeThroughY;  // -1: every pixel opaque
+    uint8_t alpha;
+    int channels;
+  } cases[] = {
+      {41, -1, -1, 255, 3}, {40, -1, -1, 255, 3}, {41, 0, 0, 0, 4},
+      {41, 40, 29, 254, 4}, {40, 39, 15, 128, 4}, {1, 0, 29, 0, 4},
+  };
+  for (const auto& c : cases) {
+    TDIB capture(c.width, 30, 32), flat(c.width, 30, 24);
+    FillPicture(capture, true);
+    if (c.seeThroughX >= 0) {
+      uint8_t* p = capture.ScanLine(c.seeThroughY) + 4 * c.seeThroughX;
+      p[0] = p[1] = p[2] = 0;  // premultiplied: no colour exceeds alpha
+      p[3] = c.alpha;
+    }
+    std::string png;
+    ASSERT_TRUE(EncodeCapture(capture, flat, TExportFormat::Png, TExportOptions{}, u"", png));
+    const TDecoded d = ReadPng(png);
+    ASSERT_TRUE(d.ok);
+    EXPECT_EQ(d.channels, c.channels) << c.width << " " << c.seeThroughX << "," << c.seeThroughY;
+    EXPECT_EQ(static_cast<uint8_t>(png[25]), c.channels == 3 ? 2 : 6) << "colour type";
+    if (c.channels == 3) {
+      EXPECT_TRUE(SameColours(d, capture)) << c.width;
+    }
+  }
 }
 
 TEST(CaptureFile, CommentIsStampedOnEveryFormat) {
