@@ -1,5 +1,6 @@
 #include "platform/QtLayeredWindow.h"
 
+#include <QGuiApplication>
 #include <QMouseEvent>
 #include <QPainter>
 #include <QRegion>
@@ -128,6 +129,12 @@ void TQtLayeredWindow::RefreshDesktopOutside(const QRect& next, const QRect& cov
   if (!screen_ || desktop_.Empty()) return;
   QRegion fresh(next);
   fresh -= covered;
+  // Never our own windows, though: where one of them lies, the screen shows that window
+  // and not the desktop, and the window may narrow or move away while this one still
+  // covers the spot; the older picture is the better guess there.
+  for (const QWindow* own : QGuiApplication::topLevelWindows()) {
+    if (own != windowHandle() && own->isVisible()) fresh -= own->frameGeometry();
+  }
   fresh &= QRect(desktopOrigin_.X, desktopOrigin_.Y, desktop_.Width(), desktop_.Height());
   for (const QRect& r : fresh) {
     const TRect s = MakeSizedRect(r.x(), r.y(), r.width(), r.height());
