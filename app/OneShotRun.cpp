@@ -13,11 +13,13 @@
 #include <thread>
 
 #include "app/ClipboardPictureData.h"
+#include "capture/AutoTitle.h"
 #include "capture/OneShot.h"
 #include "gfx/ops/PixelOps.h"
 #include "output/CaptureFile.h"
 #include "output/ExportFormats.h"
 #include "platform/PlatformChoice.h"
+#include "platform/Trace.h"
 #include "platform/XConnection.h"
 #include "platform/XScreenSource.h"
 #include "platform/wayland/WaylandLimits.h"
@@ -74,13 +76,19 @@ std::unique_ptr<TDIB> TakeOnX11(const TOneShot& shot, bool pointer) {
   return flat;
 }
 
-// The compositor draws the pointer into its copy when asked to.
+// The compositor draws the pointer into its copy when asked to. The window in front, read
+// as the connection is made and so before the copy, is traced as the auto title would be.
 std::unique_ptr<TDIB> TakeOnWayland(const TOneShot& shot, bool pointer) {
   std::string error;
   std::unique_ptr<TWlScreenSource> source = TWlScreenSource::Connect(pointer, error);
   if (!source) {
     Fail(error);
     return nullptr;
+  }
+  if (TraceEnabled()) {
+    std::string comment, title;
+    GetAutoTitle(source->ForegroundWindows(), comment, title);
+    TraceNote("title", title);
   }
   return TakeFrom(*source, shot, pointer);
 }

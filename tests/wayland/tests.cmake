@@ -1,7 +1,7 @@
 # Desktop tests of the Wayland platform: each script runs the real program against a
 # headless compositor of its own (tests/wayland/lib.sh).
 if(TARGET capyra)
-  foreach(name IN ITEMS full_matches_grim two_outputs scaled_output messages clipboard)
+  foreach(name IN ITEMS full_matches_grim two_outputs scaled_output messages clipboard window_in_front)
     add_test(NAME e2e.wayland.${name} COMMAND bash ${CMAKE_SOURCE_DIR}/tests/wayland/${name}.sh)
     set_tests_properties(e2e.wayland.${name} PROPERTIES
       LABELS e2e TIMEOUT 120
