@@ -173,36 +173,40 @@ void TWlDataControl::WriteTransfers(const std::vector<short>& ready) {
 }
 
 void TWlDataControl::ServeUntilReplaced() {
-  while (!replaced_ || !transfers_.empty()) {
-    while (wl_display_prepare_read(display_) != 0) {
-      if (wl_display_dispatch_pending(display_) < 0) return;
-    }
-    if (wl_display_flush(display_) < 0 && errno != EAGAIN) {
-      wl_display_cancel_read(display_);
-      return;
-    }
-    std::vector<pollfd> fds;
-    fds.push_back(pollfd{wl_display_get_fd(display_), POLLIN, 0});
-    for (const TTransfer& t : transfers_) fds.push_back(pollfd{t.Fd, POLLOUT, 0});
-    if (poll(fds.data(), fds.size(), -1) < 0) {
-      wl_display_cancel_read(display_);
-      if (errno == EINTR) continue;
-      return;
-    }
-    if (fds[0].revents & (POLLERR | POLLHUP)) {
-      wl_display_cancel_read(display_);
-      return;  // the compositor is gone, and the clipboard with it
-    }
-    if (fds[0].revents & POLLIN) {
-      if (wl_display_read_events(display_) < 0) return;
-    } else {
-      wl_display_cancel_read(display_);
-    }
-    std::vector<short> ready;
-    for (size_t i = 1; i < fds.size(); ++i) ready.push_back(fds[i].revents);
-    WriteTransfers(ready);  // before dispatching: the list then matches the poll's
-    if (wl_display_dispatch_pending(display_) < 0) return;
+  while (Serving()) {
+    if (!ServeOnce(-1)) return;
   }
+}
+
+bool TWlDataControl::ServeOnce(int wakeFd) {
+  while (wl_display_prepare_read(display_) != 0) {
+    if (wl_display_dispatch_pending(display_) < 0) return false;
+  }
+  if (wl_display_flush(display_) < 0 && errno != EAGAIN) {
+    wl_display_cancel_read(display_);
+    return false;
+  }
+  std::vector<pollfd> fds;
+  fds.push_back(pollfd{wl_display_get_fd(display_), POLLIN, 0});
+  for (const TTransfer& t : transfers_) fds.push_back(pollfd{t.Fd, POLLOUT, 0});
+  if (wakeFd >= 0) fds.push_back(pollfd{wakeFd, POLLIN, 0});
+  if (poll(fds.data(), fds.size(), -1) < 0) {
+    wl_display_cancel_read(display_);
+    return errno == EINTR;
+  }
+  if (fds[0].revents & (POLLERR | POLLHUP)) {
+    wl_display_cancel_read(display_);
+    return false;  // the compositor is gone, and the clipboard with it
+  }
+  if (fds[0].revents & POLLIN) {
+    if (wl_display_read_events(display_) < 0) return false;
+  } else {
+    wl_display_cancel_read(display_);
+  }
+  std::vector<short> ready;
+  for (size_t i = 0; i < transfers_.size(); ++i) ready.push_back(fds[i + 1].revents);
+  WriteTransfers(ready);  // before dispatching: the list then matches the poll's
+  return wl_display_dispatch_pending(display_) >= 0;
 }
 
 }  // namespace capyra

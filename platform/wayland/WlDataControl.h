@@ -37,8 +37,15 @@ class TWlDataControl {
   // raises SIGPIPE: the caller ignores it.
   void ServeUntilReplaced();
 
+  // One round of serving: waits until the compositor, a reader's pipe or WakeFd (when
+  // not -1; it is polled, not read) has something, and handles it. False once the
+  // compositor is gone.
+  bool ServeOnce(int wakeFd);
+
   // Another client has taken the clipboard (or it was never ours).
   bool Replaced() const { return replaced_; }
+  // The clipboard is ours, or readers that asked before it went are still being written.
+  bool Serving() const { return !replaced_ || !transfers_.empty(); }
 
  private:
   explicit TWlDataControl(wl_display* display) : display_(display) {}

@@ -52,7 +52,7 @@ wait_for 5 "the keeper did not end once wl-copy took the clipboard" sh -c \
 # weston offers no wlr-data-control: said, and no keeper is left behind.
 spawn_as_wl_user "$WORK/weston.log" weston --backend=headless-backend.so --socket=wayland-weston --width=320 \
   --height=240 --idle-time=0
-wait_for 10 "weston made no socket (log: $(tail -n 3 "$WORK/weston.log"))" test -S "$WL_RUNTIME/wayland-weston"
+wait_for 10 "weston made no socket (log: $(tail -n 3 "$WORK/weston.log" 2>/dev/null))" test -S "$WL_RUNTIME/wayland-weston"
 WAYLAND_DISPLAY=wayland-weston run_capyra --full --clipboard
 [ "$STATUS" -eq 1 ] && grep -qF "zwlr_data_control_manager_v1" "$WORK/stderr" ||
   fail "weston: status $STATUS, said '$(cat "$WORK/stderr")'"

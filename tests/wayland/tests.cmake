@@ -8,4 +8,11 @@ if(TARGET capyra)
       ENVIRONMENT "CAPYRA=$<TARGET_FILE:capyra>"
       SKIP_RETURN_CODE 77)
   endforeach()
+  if(TARGET capyra_tests_platform)
+    add_test(NAME e2e.wayland.clipboard_thread COMMAND bash ${CMAKE_SOURCE_DIR}/tests/wayland/clipboard_thread.sh)
+    set_tests_properties(e2e.wayland.clipboard_thread PROPERTIES
+      LABELS e2e TIMEOUT 120
+      ENVIRONMENT "CAPYRA=$<TARGET_FILE:capyra>;CAPYRA_TESTS_PLATFORM=$<TARGET_FILE:capyra_tests_platform>"
+      SKIP_RETURN_CODE 77)
+  endif()
 endif()
