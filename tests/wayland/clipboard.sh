@@ -38,6 +38,7 @@ as_wl_user wl-paste -t image/png >"$WL_DIR/again.png" && cmp -s "$WL_DIR/again.p
 as_wl_user grim -g "10,20 64x48" -t png "$WL_DIR/grim-region.png" || fail "grim could not read the region"
 run_capyra --full --no-pointer --region 10,20,64,48 --clipboard
 [ "$STATUS" -eq 0 ] || fail "capyra --full --region --clipboard: status $STATUS ($(cat "$WORK/stderr"))"
+keeper_runs --no-pointer --region 10,20,64,48 --clipboard || fail "no keeper runs for the region"
 wait_for 5 "the first keeper did not end once the second took the clipboard" sh -c \
   "! pgrep -f -- '[-]-full --no-pointer --clipboard' >/dev/null"
 as_wl_user wl-paste -t image/png >"$WL_DIR/region.png" || fail "wl-paste read no region"
