@@ -92,13 +92,16 @@ TWlDataControl::~TWlDataControl() {
 }
 
 bool TWlDataControl::Own(TClipboardContents contents, std::string& error) {
-  if (source_) zwlr_data_control_source_v1_destroy(source_);
   contents_ = std::move(contents);
   static const zwlr_data_control_source_v1_listener sourceListener = {OnSend, OnCancelled};
+  zwlr_data_control_source_v1* earlier = source_;
   source_ = zwlr_data_control_manager_v1_create_data_source(manager_);
   zwlr_data_control_source_v1_add_listener(source_, &sourceListener, this);
   for (const std::string& type : contents_.MimeTypes) zwlr_data_control_source_v1_offer(source_, type.c_str());
   zwlr_data_control_device_v1_set_selection(device_, source_);
+  // The earlier contents go once the new ones are in place, so the clipboard is never
+  // empty between the two; readers of the earlier ones still get all their bytes.
+  if (earlier) zwlr_data_control_source_v1_destroy(earlier);
   replaced_ = false;
   if (wl_display_roundtrip(display_) < 0 || deviceGone_) {
     error = "the Wayland compositor did not take the clipboard";

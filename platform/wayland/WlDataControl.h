@@ -42,8 +42,6 @@ class TWlDataControl {
   // compositor is gone.
   bool ServeOnce(int wakeFd);
 
-  // Another client has taken the clipboard (or it was never ours).
-  bool Replaced() const { return replaced_; }
   // The clipboard is ours, or readers that asked before it went are still being written.
   bool Serving() const { return !replaced_ || !transfers_.empty(); }
 
@@ -75,7 +73,7 @@ class TWlDataControl {
   zwlr_data_control_offer_v1* selection_ = nullptr;  // the clipboard as the compositor last told it
   TClipboardContents contents_;
   std::vector<TTransfer> transfers_;
-  bool replaced_ = true;
+  bool replaced_ = true;  // another client has taken the clipboard (or it was never ours)
   bool deviceGone_ = false;
 };
 
