@@ -1,7 +1,6 @@
 #include "app/CapturePage.h"
 
 #include <QAction>
-#include <QClipboard>
 #include <QDesktopServices>
 #include <QFileDialog>
 #include <QGuiApplication>
@@ -12,7 +11,7 @@
 #include <ctime>
 
 #include "app/CapyraMainForm.h"
-#include "app/ClipboardPictureData.h"
+#include "app/DesktopClipboard.h"
 #include "app/InputForm.h"
 #include "app/ProgramGlobals.h"
 #include "output/ExportFormats.h"
@@ -170,9 +169,7 @@ void TCapturePage::ShowError(const std::string& text) {
   box.exec();
 }
 
-void TCapturePage::PutOnClipboard(const TDIB& flat) {
-  QGuiApplication::clipboard()->setMimeData(new TClipboardPictureData(flat), QClipboard::Clipboard);
-}
+void TCapturePage::PutOnClipboard(const TDIB& flat) { PutPictureOnClipboard(flat); }
 
 void TCapturePage::AddToRecent(const std::string& path) {
   TraceMark("file-written");  // called once the file is complete under its final name

@@ -193,6 +193,9 @@ void TCapyraMainForm::BuildSettingsPage() {
   cap->addRow(HKLabel, CapHotKeySel);
   cap->addRow(QString(), CapCustomHotKey);
   cap->addRow(QString(), HotKeyStateLabel);
+  KeyBindingLabel = Named(new QLabel, "KeyBindingLabel");
+  cap->addRow(KeyBindingLabel);
+  ShowKeyBindingsInstead();
   cap->addRow(ACLabel, AfterCaptureSel);
   for (QCheckBox* box : {AlwaysCBBox, CapCursorBox, PurgeAfterOpBox, StartupBox, AutoTitleBox}) cap->addRow(box);
   columns->addWidget(CapBox, 0, Qt::AlignTop);

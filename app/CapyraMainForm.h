@@ -73,6 +73,7 @@ class TCapyraMainForm : public QWidget {
   QComboBox *CapHotKeySel, *AfterCaptureSel, *FormatSel, *EditFormatSel, *InkColorSel;
   THotKeyEdit* CapCustomHotKey;
   QLabel* HotKeyStateLabel;  // whether the chosen keys are the program's
+  QLabel* KeyBindingLabel;   // on Wayland, in place of the key choice: what to bind
   QCheckBox *AlwaysCBBox, *CapCursorBox, *PurgeAfterOpBox, *StartupBox, *AutoTitleBox, *TransPNGBox;
   QScrollBar *ScalingSel, *JPGQSel;
   // About page.
@@ -101,6 +102,8 @@ class TCapyraMainForm : public QWidget {
   friend class TCapturePage;
   void BuildCapturePage();
   void BuildSettingsPage();
+  // On Wayland no key can be taken: the key choice gives way to the commands to bind.
+  void ShowKeyBindingsInstead();
   void BuildAboutPage();
   void BuildTray();
   QLabel* MakeLink(const QString& text, const QString& url, const char* name);

@@ -3,14 +3,18 @@
 #include <QColorDialog>
 #include <QGuiApplication>
 #include <QMessageBox>
+#include <QFileInfo>
 #include <QScreen>
+#include <QStandardPaths>
 #include <cstdlib>
 
 #include "app/CapyraMainForm.h"
 #include "app/InkColorList.h"
 #include "app/SettingsProblemNotice.h"
+#include "platform/PlatformChoice.h"
 #include "util/AutostartEntry.h"
 #include "util/InkColor.h"
+#include "util/KeyBindingText.h"
 #include "util/RegistryStore.h"
 #include "util/SettingsFileAccess.h"
 #include "util/SettingsPersistence.h"
@@ -38,7 +42,29 @@ bool ReachableOnScreen(const QRect& rect) {
   return false;
 }
 
+// How a key binding names this program: "capyra" when that finds this very program on the
+// PATH, else its full path.
+std::string ProgramCommand() {
+  const QString self = QFileInfo(QCoreApplication::applicationFilePath()).canonicalFilePath();
+  const QString found = QStandardPaths::findExecutable(QStringLiteral("capyra"));
+  if (!found.isEmpty() && QFileInfo(found).canonicalFilePath() == self) return "capyra";
+  return self.toStdString();
+}
+
 }  // namespace
+
+void TCapyraMainForm::ShowKeyBindingsInstead() {
+  const bool wayland = ChoosePlatformFromEnvironment().Platform == TDesktopPlatform::Wayland;
+  // The key choice stays, hidden, so that its setting is kept for an X11 session.
+  for (QWidget* w : {static_cast<QWidget*>(HKLabel), static_cast<QWidget*>(CapHotKeySel),
+                     static_cast<QWidget*>(CapCustomHotKey), static_cast<QWidget*>(HotKeyStateLabel)}) {
+    w->setVisible(!wayland);
+  }
+  KeyBindingLabel->setVisible(wayland);
+  if (!wayland) return;
+  KeyBindingLabel->setText(QString::fromStdString(WaylandKeyBindingText(ProgramCommand())));
+  KeyBindingLabel->setTextInteractionFlags(Qt::TextSelectableByMouse);  // to be copied into the configuration
+}
 
 void TCapyraMainForm::ConnectSettings() {
   connect(StartupBox, &QCheckBox::clicked, this, [this] { StartupBoxClick(); });

@@ -1,5 +1,6 @@
 #include "app/OneShotRun.h"
 
+#include <fcntl.h>
 #include <unistd.h>
 #include <xcb/xcb.h>
 
@@ -7,18 +8,23 @@
 #include <QClipboard>
 #include <QTimer>
 #include <chrono>
+#include <csignal>
 #include <cstdio>
 #include <thread>
 
 #include "app/ClipboardPictureData.h"
+#include "capture/AutoTitle.h"
 #include "capture/OneShot.h"
 #include "gfx/ops/PixelOps.h"
 #include "output/CaptureFile.h"
 #include "output/ExportFormats.h"
 #include "platform/PlatformChoice.h"
+#include "platform/Trace.h"
 #include "platform/XConnection.h"
 #include "platform/XScreenSource.h"
 #include "platform/wayland/WaylandLimits.h"
+#include "platform/wayland/ClipboardContents.h"
+#include "platform/wayland/WlDataControl.h"
 #include "platform/wayland/WlScreenSource.h"
 #include "util/RegistryStore.h"
 #include "util/SettingsPersistence.h"
@@ -70,13 +76,19 @@ std::unique_ptr<TDIB> TakeOnX11(const TOneShot& shot, bool pointer) {
   return flat;
 }
 
-// The compositor draws the pointer into its copy when asked to.
+// The compositor draws the pointer into its copy when asked to. The window in front, read
+// as the connection is made and so before the copy, is traced as the auto title would be.
 std::unique_ptr<TDIB> TakeOnWayland(const TOneShot& shot, bool pointer) {
   std::string error;
   std::unique_ptr<TWlScreenSource> source = TWlScreenSource::Connect(pointer, error);
   if (!source) {
     Fail(error);
     return nullptr;
+  }
+  if (TraceEnabled()) {
+    std::string comment, title;
+    GetAutoTitle(source->ForegroundWindows(), comment, title);
+    TraceNote("title", title);
   }
   return TakeFrom(*source, shot, pointer);
 }
@@ -98,23 +110,56 @@ int ToFile(const TOneShot& shot, const TSettingsValues& settings, bool pointer, 
   return kExitOk;
 }
 
-// The picture on the clipboard, served by a process of its own until another program
+// How the clipboard's keeper starts: in the command it says the command's exit status, in
+// the keeper the pipe on which the keeper says that the picture is served.
+struct TKeeperStart {
+  bool InKeeper = false;
+  int Status = kExitFailure;
+  int ReadyFd = -1;
+};
+
+// The picture on the clipboard is served by a process of its own until another program
 // takes the clipboard over, or handed to a clipboard manager: the command itself ends as
 // soon as the picture is there, like any command that copies.
-int ToClipboard(const TOneShot& shot, bool pointer, int argc, char** argv) {
+TKeeperStart ForkKeeper() {
+  TKeeperStart start;
   int ready[2];
-  if (pipe(ready) != 0) return Fail("cannot start the clipboard's keeper");
+  if (pipe(ready) != 0) {
+    Fail("cannot start the clipboard's keeper");
+    return start;
+  }
   const pid_t child = fork();
-  if (child < 0) return Fail("cannot start the clipboard's keeper");
+  if (child < 0) {
+    Fail("cannot start the clipboard's keeper");
+    return start;
+  }
   if (child > 0) {
     close(ready[1]);
     char ok = 0;
     const bool served = read(ready[0], &ok, 1) == 1 && ok == 'y';
     close(ready[0]);
-    return served ? kExitOk : kExitFailure;  // the keeper said why
+    start.Status = served ? kExitOk : kExitFailure;  // the keeper said why
+    return start;
   }
   close(ready[0]);
   setsid();  // the keeper outlives the command and its terminal
+  start.InKeeper = true;
+  start.ReadyFd = ready[1];
+  return start;
+}
+
+// The keeper tells the command that the picture is served.
+void SayServed(int readyFd) {
+  const char ok = 'y';
+  if (write(readyFd, &ok, 1) != 1) {
+    // The command is gone; the picture is still served.
+  }
+  close(readyFd);
+}
+
+int ToX11Clipboard(const TOneShot& shot, bool pointer, int argc, char** argv) {
+  const TKeeperStart start = ForkKeeper();
+  if (!start.InKeeper) return start.Status;
   QApplication app(argc, argv);
   if (!QtXcbConnection()) std::_Exit(Fail("cannot reach the X display (is DISPLAY set?)"));
   std::unique_ptr<TDIB> flat = Take(QtXcbConnection(), QtRootWindow(), shot, pointer);
@@ -125,11 +170,7 @@ int ToClipboard(const TOneShot& shot, bool pointer, int argc, char** argv) {
   QObject::connect(clipboard, &QClipboard::dataChanged, &app, [clipboard] {
     if (!clipboard->ownsClipboard()) QCoreApplication::quit();
   });
-  const char ok = 'y';
-  if (write(ready[1], &ok, 1) != 1) {
-    // The command is gone; the picture is still served.
-  }
-  close(ready[1]);
+  SayServed(start.ReadyFd);
   // With a clipboard manager the picture goes to it when the keeper ends; without one the
   // keeper serves it until another program owns the clipboard.
   xcb_connection_t* c = QtXcbConnection();
@@ -141,16 +182,48 @@ int ToClipboard(const TOneShot& shot, bool pointer, int argc, char** argv) {
   return QApplication::exec();
 }
 
+// On Wayland the keeper needs no toolkit: it owns the clipboard through data control and
+// serves it until another client takes it (a clipboard manager there copies and takes it
+// too); the compositor going away ends it as well.
+int ToWaylandClipboard(const TOneShot& shot, bool pointer) {
+  const TKeeperStart start = ForkKeeper();
+  if (!start.InKeeper) return start.Status;
+  std::signal(SIGPIPE, SIG_IGN);  // a reader that closes early must not end the keeper
+  std::string error;
+  // Asked first: a compositor without data control is told before the screen is copied.
+  std::unique_ptr<TWlDataControl> clipboard = TWlDataControl::Connect(error);
+  if (!clipboard) std::_Exit(Fail(error));
+  std::unique_ptr<TDIB> flat = TakeOnWayland(shot, pointer);
+  if (!flat) std::_Exit(kExitFailure);
+  TClipboardContents contents = PictureContents(*flat);
+  flat.reset();
+  if (!clipboard->Own(contents, error)) std::_Exit(Fail(error));
+  SayServed(start.ReadyFd);
+  // Nothing more is said: the keeper lets go of the command's terminal and pipes, so that a
+  // caller reading them is not held until the clipboard changes hands.
+  const int quiet = open("/dev/null", O_RDWR);
+  if (quiet >= 0) {
+    dup2(quiet, STDIN_FILENO);
+    dup2(quiet, STDOUT_FILENO);
+    dup2(quiet, STDERR_FILENO);
+    if (quiet > STDERR_FILENO) close(quiet);
+  }
+  contents.Bytes("image/png");  // made while no reader waits, and the pixels let go
+  clipboard->ServeUntilReplaced();
+  std::_Exit(kExitOk);
+}
+
 }  // namespace
 
 int RunOneShot(const TOneShot& shot, int argc, char** argv) {
   const TPlatformChoice platform = ChoosePlatformFromEnvironment();
   if (!platform.Error.empty()) return Fail(platform.Error, kExitBadUsage);
-  if (platform.Platform == TDesktopPlatform::Wayland && shot.Clipboard) return Fail(kWaylandClipboardNotYet);
   const TSettingsValues settings = SavedSettings();
   const bool pointer = shot.Pointer < 0 ? settings.CapCursorBox : shot.Pointer == 1;
   if (shot.DelaySeconds > 0) std::this_thread::sleep_for(std::chrono::duration<double>(shot.DelaySeconds));
-  return shot.Clipboard ? ToClipboard(shot, pointer, argc, argv) : ToFile(shot, settings, pointer, platform.Platform);
+  if (!shot.Clipboard) return ToFile(shot, settings, pointer, platform.Platform);
+  return platform.Platform == TDesktopPlatform::Wayland ? ToWaylandClipboard(shot, pointer)
+                                                        : ToX11Clipboard(shot, pointer, argc, argv);
 }
 
 }  // namespace capyra

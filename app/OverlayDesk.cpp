@@ -1,11 +1,11 @@
 #include "app/OverlayDesk.h"
 
 #include <QApplication>
-#include <QClipboard>
 #include <QCursor>
 #include <QGuiApplication>
 #include <QScreen>
 
+#include "app/DesktopClipboard.h"
 #include "app/InputForm.h"
 #include "app/StartCapture.h"
 #include "capture/Monitors.h"
@@ -37,11 +37,7 @@ void TQtOverlayDesk::SetCursorShape(TOverlayCursor cursor) {
   form_.setCursor(cursor == TOverlayCursor::SizeAll ? Qt::SizeAllCursor : Qt::CrossCursor);
 }
 
-void TQtOverlayDesk::SetClipboardText(const std::string& text) {
-  if (QClipboard* clipboard = QGuiApplication::clipboard()) {
-    clipboard->setText(QString::fromStdString(text), QClipboard::Clipboard);
-  }
-}
+void TQtOverlayDesk::SetClipboardText(const std::string& text) { PutTextOnClipboard(text); }
 
 void TQtOverlayDesk::PlaySound(const std::string& name, bool keepPlaying) {
   // Sounds play side by side here: none is ever cut off by the next.

@@ -9,6 +9,8 @@ find_program(CAPYRA_WAYLAND_SCANNER wayland-scanner REQUIRED)
 
 set(capyra_wayland_xml
   ${CMAKE_SOURCE_DIR}/platform/wayland/protocols/wlr-screencopy-unstable-v1.xml
+  ${CMAKE_SOURCE_DIR}/platform/wayland/protocols/wlr-data-control-unstable-v1.xml
+  ${CMAKE_SOURCE_DIR}/platform/wayland/protocols/wlr-foreign-toplevel-management-unstable-v1.xml
   ${CAPYRA_WAYLAND_PROTOCOLS_DIR}/unstable/xdg-output/xdg-output-unstable-v1.xml)
 set(capyra_wayland_generated ${CMAKE_BINARY_DIR}/wayland-protocols)
 file(MAKE_DIRECTORY ${capyra_wayland_generated})

@@ -7,7 +7,4 @@ inline constexpr char kWaylandOverlayNotYet[] =
     "Capyra's overlay does not run on Wayland yet. On Wayland, 'capyra --full -o FILE' takes a picture of the "
     "screen; in an X11 session Capyra works in full (CAPYRA_PLATFORM=x11 forces X11).";
 
-inline constexpr char kWaylandClipboardNotYet[] =
-    "--clipboard does not work on Wayland yet: write a file with -o FILE, or use an X11 session";
-
 }  // namespace capyra

@@ -12,6 +12,8 @@
 #include "platform/wayland/OutputLayout.h"
 #include "platform/wayland/ShmPixelRows.h"
 #include "platform/wayland/WlShmBuffer.h"
+#include "platform/wayland/WlToplevels.h"
+#include "wlr-foreign-toplevel-management-unstable-v1-client-protocol.h"
 #include "wlr-screencopy-unstable-v1-client-protocol.h"
 #include "xdg-output-unstable-v1-client-protocol.h"
 
@@ -153,6 +155,8 @@ TWlScreenSource::TWlScreenSource(wl_display* display, bool withPointer)
 
 TWlScreenSource::~TWlScreenSource() {
   // Every proxy goes before the connection does; the copies' memory may live on in bitmaps.
+  foreground_.reset();
+  toplevels_.reset();  // before the outputs its toplevels name
   for (auto& o : outputs_) {
     if (o->Frame) zwlr_screencopy_frame_v1_destroy(o->Frame);
     o->Shm.reset();
@@ -183,6 +187,8 @@ void TWlScreenSource::OnGlobal(void* data, wl_registry* registry, uint32_t name,
   } else if (std::strcmp(interface, zxdg_output_manager_v1_interface.name) == 0 && !self->xdgOutputs_) {
     self->xdgOutputs_ = static_cast<zxdg_output_manager_v1*>(
         wl_registry_bind(registry, name, &zxdg_output_manager_v1_interface, std::min(version, 3u)));
+  } else if (std::strcmp(interface, zwlr_foreign_toplevel_manager_v1_interface.name) == 0 && !self->toplevels_) {
+    self->toplevels_ = std::make_unique<TWlToplevels>(registry, name, version);
   } else if (std::strcmp(interface, wl_output_interface.name) == 0) {
     auto o = std::make_unique<TOutput>();
     o->OutputVersion = std::min(version, 4u);
@@ -234,8 +240,9 @@ bool TWlScreenSource::LearnOutputs(std::string& error) {
       zxdg_output_v1_add_listener(o->Xdg, &kXdgOutputListener, o.get());
     }
   }
-  // The outputs' own events and their logical places come in answer to the binds above.
-  if (wl_display_roundtrip(display_) < 0) {
+  // The outputs' own events and their logical places come in answer to the binds above;
+  // so do the toplevels, whose details (title, state, outputs) follow their announcement.
+  if (wl_display_roundtrip(display_) < 0 || (toplevels_ && wl_display_roundtrip(display_) < 0)) {
     error = "the Wayland compositor closed the connection";
     return false;
   }
@@ -276,7 +283,36 @@ TRect TWlScreenSource::VirtualScreen() {
   return u.IsEmpty() ? TRect{0, 0, 1, 1} : u;
 }
 
-bool TWlScreenSource::ForegroundWindowRect(TRect&) { return false; }
+// The protocol tells no window's rectangle: the output the activated window is shown on
+// stands in for it (the first, when it spans several). Without an activated window (or
+// without the protocol) there is none, and the window mode takes the whole screen.
+bool TWlScreenSource::ForegroundWindowRect(TRect& r) {
+  const TWlToplevel* front = toplevels_ ? toplevels_->Activated() : nullptr;
+  if (!front || front->Minimized) return false;
+  for (wl_output* shown : front->Outputs) {
+    for (const auto& o : outputs_) {
+      if (o->Output == shown) {
+        r = o->Place;
+        return true;
+      }
+    }
+  }
+  return false;
+}
+
+TForegroundWindowSource& TWlScreenSource::ForegroundWindows() {
+  if (!foreground_) {
+    if (toplevels_) {
+      foreground_ = std::make_unique<TWlForegroundWindow>(*toplevels_);
+    } else {
+      struct TNone : TForegroundWindowSource {
+        TForegroundWindow ForegroundWindow() override { return {}; }
+      };
+      foreground_ = std::make_unique<TNone>();
+    }
+  }
+  return *foreground_;
+}
 bool TWlScreenSource::ReadPointerImage(TPointerImage&) { return false; }
 
 bool TWlScreenSource::DispatchUntil(bool (*done)(const TWlScreenSource&), int timeoutMs) {

@@ -2,11 +2,14 @@
 // The screen as a wlroots compositor shows it: every output copied once through
 // zwlr_screencopy_manager_v1 into shared memory (the frozen screen), placed by the logical
 // layout zxdg_output_manager_v1 tells (see OutputLayout.h). The compositor draws the
-// pointer into the copies when asked to; the window in front is not known yet.
+// pointer into the copies when asked to. The window in front is the activated toplevel of
+// zwlr_foreign_toplevel_manager_v1, where the compositor offers it; that protocol tells no
+// rectangle, so the window mode takes the output the window is shown on.
 #include <memory>
 #include <string>
 #include <vector>
 
+#include "capture/AutoTitle.h"
 #include "capture/ScreenSource.h"
 
 struct wl_display;
@@ -16,6 +19,9 @@ struct zwlr_screencopy_manager_v1;
 struct zxdg_output_manager_v1;
 
 namespace capyra {
+
+class TWlToplevels;
+class TWlForegroundWindow;
 
 class TWlScreenSource : public TScreenSource {
  public:
@@ -32,6 +38,10 @@ class TWlScreenSource : public TScreenSource {
   bool CopyScreen(const TRect& s, TDIB& dest, int32_t x, int32_t y) override;
   std::unique_ptr<TDIB> GrabInPlace(const TRect& s) override;
   bool ReadPointerImage(TPointerImage& image) override;
+
+  // The window in front as the compositor told it at Connect, for the auto title; none
+  // where the compositor does not list its windows.
+  TForegroundWindowSource& ForegroundWindows();
 
   struct TOutput;  // one wl_output, what we know of it and its copy
 
@@ -52,6 +62,8 @@ class TWlScreenSource : public TScreenSource {
   uint32_t screencopyVersion_ = 0;
   zxdg_output_manager_v1* xdgOutputs_ = nullptr;
   std::vector<std::unique_ptr<TOutput>> outputs_;
+  std::unique_ptr<TWlToplevels> toplevels_;  // null without foreign-toplevel
+  std::unique_ptr<TForegroundWindowSource> foreground_;
   bool copied_ = false, copyOk_ = false;
 };
 

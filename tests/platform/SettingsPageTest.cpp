@@ -4,6 +4,7 @@
 #include <gtest/gtest.h>
 
 #include <QApplication>
+#include <QFileInfo>
 #include <QColorDialog>
 #include <QMessageBox>
 #include <QTimer>
@@ -306,6 +307,37 @@ TEST_F(SettingsPage, UnwritableSettingsFolderKeepsTheProgramRunning) {
   form->JPGQSel->setValue(30);
   form.reset();  // the save fails quietly
   EXPECT_EQ(ReadText(dir_.Path("config-file")), "x");
+}
+
+// On Wayland no key can be taken: the key choice gives way to the commands to bind and
+// sway's lines for them, while its setting is still read and written for X11 sessions.
+TEST_F(SettingsPage, WaylandShowsTheCommandsToBindInPlaceOfTheKeyChoice) {
+  for (const char* platform : {"x11", "wayland"}) {
+    SCOPED_TRACE(platform);
+    ::setenv("CAPYRA_PLATFORM", platform, 1);
+    const bool wayland = std::string(platform) == "wayland";
+    {
+      auto form = Start("[Software\\Capyra]\nCapHotKeySel=2\n");
+      EXPECT_EQ(form->KeyBindingLabel->isHidden(), !wayland);
+      for (QWidget* w : {static_cast<QWidget*>(form->HKLabel), static_cast<QWidget*>(form->CapHotKeySel),
+                         static_cast<QWidget*>(form->CapCustomHotKey),
+                         static_cast<QWidget*>(form->HotKeyStateLabel)}) {
+        EXPECT_EQ(w->isHidden(), wayland) << w->objectName().toStdString();
+      }
+      const QString text = form->KeyBindingLabel->text();
+      if (wayland) {
+        // This test program is not on the PATH as capyra: it is named by its full path.
+        const QString self = QFileInfo(QCoreApplication::applicationFilePath()).canonicalFilePath();
+        for (const QString& part : {self + " --capture", self + " --capture-window", self + " --capture-zoom",
+                                    "bindsym Print exec " + self + " --capture"}) {
+          EXPECT_TRUE(text.contains(part)) << part.toStdString() << " not in " << text.toStdString();
+        }
+      }
+      EXPECT_EQ(form->CapHotKeySel->currentIndex(), 2);
+    }
+    EXPECT_NE(ReadText(SettingsPath()).find("CapHotKeySel=2"), std::string::npos);
+  }
+  ::unsetenv("CAPYRA_PLATFORM");
 }
 
 }  // namespace

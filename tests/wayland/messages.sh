@@ -1,6 +1,6 @@
 #!/usr/bin/env bash
 # What the program says where Wayland cannot serve it yet: the overlay in a Wayland
-# session, --clipboard on Wayland, a compositor without wlr-screencopy (weston), no
+# session, a compositor without wlr-screencopy (weston), no
 # compositor at all, and a CAPYRA_PLATFORM that names no platform.
 source "$(dirname "$0")/../e2e/lib.sh"
 source "$(dirname "$0")/lib.sh"
@@ -25,7 +25,7 @@ expect() {
 overlay_texts=("overlay does not run on Wayland yet" "capyra --full" "X11 session")
 WAYLAND_DISPLAY=wayland-77 expect 1 "${overlay_texts[@]}" --
 XDG_SESSION_TYPE=wayland expect 1 "${overlay_texts[@]}" -- /Tray
-WAYLAND_DISPLAY=wayland-77 expect 1 "--clipboard does not work on Wayland yet" -- --full --clipboard
+WAYLAND_DISPLAY=wayland-77 expect 1 "cannot reach the Wayland compositor" -- --full --clipboard
 CAPYRA_PLATFORM=wayland expect 1 "${overlay_texts[@]}" --
 CAPYRA_PLATFORM=mir expect 2 "CAPYRA_PLATFORM must be x11 or wayland" --
 CAPYRA_PLATFORM=mir expect 2 "CAPYRA_PLATFORM must be x11 or wayland" -- --full -o "$WL_DIR/a.png"
