@@ -11,4 +11,5 @@ start_sway 320x240 "$WL_DIR/background.png"
 as_wl_user env CAPYRA_TEST_WAYLAND=1 "$CAPYRA_TESTS_PLATFORM" --gtest_filter='WlClipboardThread.*' \
   >"$WORK/gtest.log" 2>&1 || fail "the clipboard thread's cases failed: $(tail -n 30 "$WORK/gtest.log")"
 grep -q '\[  SKIPPED \]' "$WORK/gtest.log" && fail "cases were skipped inside the session: $(tail -n 10 "$WORK/gtest.log")"
+grep -q "\[       OK \] WlClipboardThread\." "$WORK/gtest.log" || fail "no clipboard-thread case ran"
 echo PASS
