@@ -15,7 +15,6 @@
 #include "app/ClipboardPictureData.h"
 #include "capture/AutoTitle.h"
 #include "capture/OneShot.h"
-#include "gfx/ops/PixelOps.h"
 #include "output/CaptureFile.h"
 #include "output/ExportFormats.h"
 #include "platform/PlatformChoice.h"
@@ -99,13 +98,13 @@ int ToFile(const TOneShot& shot, const TSettingsValues& settings, bool pointer, 
   std::unique_ptr<TDIB> flat =
       platform == TDesktopPlatform::Wayland ? TakeOnWayland(shot, pointer) : TakeOnX11(shot, pointer);
   if (!flat) return kExitFailure;
-  TDIB capture(flat->Width(), flat->Height(), 32);
-  CopyTo(*flat, capture, 0, 0, flat->BoundsRect());  // opaque: from 24 bits alpha is set
   TExportOptions options;
   options.JpegQuality = settings.JPGQSel;
   options.TransparentPng = settings.TransPNGBox;
   std::string bytes;
-  if (!EncodeCapture(capture, *flat, *format, options, u"", bytes)) return Fail("the picture could not be encoded");
+  // The screen is opaque: the 24-bit picture serves as the capture too, written as RGB,
+  // without a 32-bit copy of the whole screen first.
+  if (!EncodeCapture(*flat, *flat, *format, options, u"", bytes)) return Fail("the picture could not be encoded");
   if (!WriteCaptureFile(shot.OutputFile, bytes)) return Fail("cannot write '" + shot.OutputFile + "'");
   return kExitOk;
 }
