@@ -4,6 +4,7 @@
 #include <memory>
 
 #include "output/ClipboardPicture.h"
+#include "platform/Trace.h"
 
 namespace capyra {
 
@@ -45,6 +46,7 @@ void TClipboardPictureData::Settle() const {
 }
 
 QVariant TClipboardPictureData::retrieveData(const QString& mimeType, QMetaType) const {
+  TraceNote("clipboard-asked", mimeType.toStdString());  // tests wait for a reader's request
   Settle();
   if (!encoded_) return {};
   if (mimeType == QLatin1String("image/png")) return QByteArray(png_.data(), static_cast<qsizetype>(png_.size()));

@@ -132,7 +132,10 @@ bool TXHotKeys::nativeEventFilter(const QByteArray& eventType, void* message, qi
   for (const TGrab& g : grabs_) {
     if (g.Keycode == key->detail && g.Mask == mask) {
       // A key held down repeats; only its first press counts.
-      if (repeats_.Pressed(key->detail, key->time)) return true;
+      if (repeats_.Pressed(key->detail, key->time)) {
+        TraceMark("hotkey-repeat");  // tests holding a key wait for its repeats to arrive
+        return true;
+      }
       TraceMark("hotkey");
       const uint32_t id = g.Id;
       if (handler_) handler_(id);
