@@ -19,17 +19,32 @@ import -window root "$WORK/before.png"
 
 xdotool key Print
 wait_for 5 "Print did not open the overlay" overlay_open
+# The overlay's worker samples the pointer on its own clock and a release ends the stroke
+# where the worker last saw it, so each release waits until the screen shows the way drawn
+# to its end: the ink at the stroke's last point (the tint alone never has red above 177),
+# and the rectangle's inside, untinted, right up to its far corner.
+ink_reached() {
+  local r g b
+  read -r r g b <<<"$(pixel "$1" "$2")"
+  [ "$r" -ge 180 ] && [ "$g" -le 60 ] && [ "$b" -le 60 ]
+}
+inside_untinted() {
+  import -window root -crop "3x3+$1+$2" +repage "$WORK/corner.png"
+  convert "$WORK/before.png" -crop "3x3+$1+$2" +repage "$WORK/corner-before.png"
+  [ "$(compare -metric AE -fuzz 2% "$WORK/corner.png" "$WORK/corner-before.png" null: 2>&1)" = 0 ]
+}
 # Ink with the right button, then the rectangle from (450, 300) to (750, 450) with Ctrl;
 # releasing it confirms.
 for y in 350 380 410; do
   xdotool mousemove 500 "$y" mousedown 3
   drag_path 500 "$y" 600 "$y"
-  sleep 0.3  # the pen catches up with the pointer
+  wait_for 5 "the stroke at y $y did not reach the pointer" ink_reached 599 "$y"
   xdotool mouseup 3
 done
 xdotool mousemove 450 300 keydown ctrl mousedown 1
 drag_path 450 300 750 450
-sleep 0.2
+# The step before the last ended at (720, 435): this corner is inside only at (750, 450).
+wait_for 5 "the rectangle did not reach the pointer" inside_untinted 744 444
 xdotool mouseup 1 keyup ctrl
 wait_for 5 "releasing the rectangle did not confirm" overlay_closed
 wait_for 5 "the Capture page did not come up" main_window_visible
