@@ -38,7 +38,9 @@ for manager in present absent killed; do
   wait_for 5 "Enter did not close the overlay ($manager)" overlay_closed
   wait_for 5 "the capture did not reach the clipboard ($manager)" clipboard_has image/bmp
   if [ "$manager" = killed ]; then
-    sleep 1  # the manager reads the new clipboard
+    # The manager has the capture once it has asked the program for the picture: the
+    # answer, a few kilobytes, goes out in the same step.
+    wait_for 5 "the clipboard manager did not read the picture" grep -q '^capyra-trace clipboard-asked image/' "$WORK/app.log"
     kill -KILL "$clipman_pid"
     wait "$clipman_pid" 2>/dev/null || true
   fi
