@@ -8,11 +8,12 @@ start_x
 start_session_bus
 start_wm openbox-default
 # openbox takes its keys some time after it takes the screen: Print runs its scrot once
-# they are live.
+# they are live. Nothing shows that moment, so Print is pressed again until scrot's picture
+# comes, waiting up to a second after each press.
+scrot_wrote() { find "$WORK" -name "*scrot*.png" | grep -q .; }
 print_reaches_openbox() {
   xdotool key Print
-  sleep 0.3  # scrot writes its picture meanwhile
-  find "$WORK" -name "*scrot*.png" | grep -q .
+  wait_for_quietly 1 scrot_wrote
 }
 wait_for 15 "openbox did not take Print" print_reaches_openbox
 start_tray
