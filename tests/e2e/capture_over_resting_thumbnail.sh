@@ -18,15 +18,18 @@ wait_for 5 "Print did not open the overlay" overlay_open
 xdotool key Return
 wait_for 5 "Enter did not close the overlay" overlay_closed
 wait_for 5 "no thumbnail came up" thumb_shown
-sleep 1  # the flight ends
-read -r tx ty <<<"$(centre "$(thumbs | head -n 1)")"
+thumb="$(thumbs | head -n 1)"
+wait_for_thumb_settled "$thumb"
+read -r tx ty <<<"$(centre "$thumb")"
 
 for round in 1 2 3; do
   xdotool mousemove "$tx" "$ty"
-  sleep 0.3
+  wait_for 5 "the pointer did not come over the thumbnail (round $round)" pointer_over "$thumb"
   before="$(shown)"
   xdotool key Print
   wait_for 5 "Print did not open the overlay (round $round)" overlay_open
+  # A negative check, so a fixed time: the focus the window manager may hand to the
+  # window under the pointer would confirm the overlay within it.
   sleep 1.5
   overlay_open || fail "the overlay confirmed itself (round $round)"
   title="$(grep '^capyra-trace title' "$WORK/app.log" | tail -n 1 | sed 's/^capyra-trace title //')"
@@ -35,17 +38,23 @@ for round in 1 2 3; do
   xdotool key Return
   wait_for 5 "Enter did not close the overlay (round $round)" overlay_closed
   wait_for 5 "no thumbnail came up (round $round)" thumb_shown
-  sleep 1
-  read -r tx ty <<<"$(centre "$(thumbs | head -n 1)")"
+  thumb="$(thumbs | head -n 1)"
+  wait_for_thumb_settled "$thumb"
+  read -r tx ty <<<"$(centre "$thumb")"
 done
 
-# Held down, Print repeats; only its first press counts.
+# Held down, Print repeats; only its first press counts. The program marks each repeat
+# it drops: the key is let go once three have reached it.
 before="$(shown)"
+presses_before="$(trace_count hotkey)"
+repeats_before="$(trace_count hotkey-repeat)"
+repeated() { [ "$(trace_count hotkey-repeat)" -ge $((repeats_before + 3)) ]; }
 xdotool keydown Print
-sleep 2
+wait_for 5 "holding Print brought no repeats to the program" repeated
 xdotool keyup Print
-sleep 0.5
 [ "$(shown)" -eq $((before + 1)) ] || fail "holding Print opened $(($(shown) - before)) overlays"
+[ "$(trace_count hotkey)" -eq $((presses_before + 1)) ] ||
+  fail "holding Print counted $(($(trace_count hotkey) - presses_before)) presses"
 overlay_open || fail "holding Print confirmed the overlay it opened"
 xdotool key Escape
 wait_for 5 "Esc did not close the overlay" overlay_closed
