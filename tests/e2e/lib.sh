@@ -391,7 +391,7 @@ drag_path() {
     shift 2
     for i in 1 2 3 4 5 6 7 8 9 10; do
       xdotool mousemove $((x0 + (x1 - x0) * i / 10)) $((y0 + (y1 - y0) * i / 10))
-      sleep 0.02
+      sleep 0.02  # a hand's pace, about a frame a step: the pace is what is acted, not awaited
     done
     x0="$x1"
     y0="$y1"

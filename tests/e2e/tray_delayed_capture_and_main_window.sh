@@ -11,15 +11,19 @@ eval "$(xdotool getwindowgeometry --shell "$(icon_window)")"
 ICON_X=$((X + WIDTH / 2)) ICON_Y=$((Y + HEIGHT / 2))
 
 menu_opens=0
+last_right_click=0
 # open_menu: right-click the icon; prints the delayed-capture state the menu showed.
 open_menu() {
   menu_opens=$((menu_opens + 1))
+  # A second press of the same button within the toolkit's double-click time (Qt's
+  # default, 400 ms) is a double click, which opens no menu. A fixed time, as the toolkit
+  # counts it and nothing shows it: the next right click comes half a second after the
+  # one before, less what the steps between took.
+  sleep "$(awk -v last="$last_right_click" -v now="$EPOCHREALTIME" 'BEGIN { w = last + 0.5 - now; print (w > 0 ? w : 0) }')"
   xdotool mousemove "$ICON_X" "$ICON_Y" click 3
+  last_right_click="$EPOCHREALTIME"
   menu_shown() { [ "$(trace_count tray-menu-shown)" -ge "$menu_opens" ]; }
   wait_for 5 "the tray menu did not open (time $menu_opens)" menu_shown
-  # Kept on purpose: keys typed into the menu at once leave the next right click on the
-  # icon without a menu, and nothing the program shows tells when it is ready for them.
-  sleep 0.3
 }
 menu_state() { grep '^capyra-trace tray-menu-delayed-capture' "$WORK/app.log" | tail -n 1 | awk '{print $3}'; }
 
