@@ -50,7 +50,7 @@ presses_before="$(trace_count hotkey)"
 repeats_before="$(trace_count hotkey-repeat)"
 repeated() { [ "$(trace_count hotkey-repeat)" -ge $((repeats_before + 3)) ]; }
 xdotool keydown Print
-wait_for 5 "holding Print brought no repeats to the program" repeated
+wait_for 5 "the program dropped no repeat of the held Print" repeated
 xdotool keyup Print
 [ "$(shown)" -eq $((before + 1)) ] || fail "holding Print opened $(($(shown) - before)) overlays"
 [ "$(trace_count hotkey)" -eq $((presses_before + 1)) ] ||
