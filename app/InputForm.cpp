@@ -29,6 +29,7 @@
 #include "platform/Trace.h"
 #include "platform/VirtualKeys.h"
 #include "platform/XCatchHost.h"
+#include "platform/XWindowManagerRequests.h"
 #include "platform/XConnection.h"
 
 namespace capyra {
@@ -133,7 +134,7 @@ void TInputForm::Open(bool zoomMode) {
                                if (s == Qt::ApplicationActive) {
                                  wasActive_ = true;
                                } else if (wasActive_) {
-                                 FormDeactivate();
+                                 FocusLeft();
                                }
                              });
 
@@ -198,6 +199,20 @@ void TInputForm::FormDeactivate() {
   if (!closing_) Commit();
 }
 
+void TInputForm::FocusLeft() {
+  if (closing_) return;
+  if (!QApplication::activeWindow() && FocusWithAnotherProgram()) {
+    TraceNote("focus-lost", "another program");
+    FormDeactivate();
+    return;
+  }
+  // The focus went to another window of ours (a window manager giving it to the window
+  // under the pointer), or to nobody (a window manager parking it while it rearranges):
+  // that is no switching away, and the overlay takes it back.
+  TraceNote("focus-lost", "taken back");
+  activateWindow();
+}
+
 bool TInputForm::MagnifiedPaint() const {
   return State && (State->ZoomMode || State->Paint.Zoom > 1 || State->TargetZoom.load() > 1);
 }
@@ -217,13 +232,7 @@ void TInputForm::changeEvent(QEvent* e) {
     if (isActiveWindow()) {
       wasActive_ = true;
     } else if (wasActive_ && !closing_) {
-      if (QApplication::activeWindow()) {
-        // The focus went to another window of ours (a window manager giving it to the
-        // window under the pointer): that is no switching away; the overlay takes it back.
-        activateWindow();
-      } else {
-        FormDeactivate();
-      }
+      FocusLeft();
     }
   }
   QWidget::changeEvent(e);

@@ -71,6 +71,9 @@ class TInputForm : public QWidget {
 
  private:
   void FormDeactivate();
+  // The overlay is no longer the active window: finishes the capture when another
+  // program took the focus, else takes the focus back.
+  void FocusLeft();
   void FormDestroy();
   bool MagnifiedPaint() const;
   void PaintNormal(const QRegion& region, TDIB* target);

@@ -72,6 +72,32 @@ bool StackDirectlyBelow(xcb_window_t window, xcb_window_t sibling) {
   return true;
 }
 
+bool FocusWithAnotherProgram() {
+  xcb_connection_t* c = QtXcbConnection();
+  if (!c) return true;
+  auto* focus = xcb_get_input_focus_reply(c, xcb_get_input_focus(c), nullptr);
+  if (!focus) return true;
+  const xcb_window_t w = focus->focus;
+  std::free(focus);
+  const xcb_window_t root = QtRootWindow();
+  if (w == XCB_NONE || w == XCB_INPUT_FOCUS_POINTER_ROOT || w == root) return false;
+  // A window's id carries the client that made it in the bits outside the id mask.
+  const xcb_setup_t* setup = xcb_get_setup(c);
+  const uint32_t client = ~setup->resource_id_mask;
+  if ((w & client) == (setup->resource_id_base & client)) return false;
+  const xcb_atom_t check = InternAtom(c, "_NET_SUPPORTING_WM_CHECK");
+  bool managers = false;
+  if (check) {
+    auto* reply = xcb_get_property_reply(c, xcb_get_property(c, 0, root, check, XCB_ATOM_WINDOW, 0, 1), nullptr);
+    if (reply && reply->format == 32 && xcb_get_property_value_length(reply) >= 4) {
+      const xcb_window_t manager = *static_cast<const xcb_window_t*>(xcb_get_property_value(reply));
+      managers = manager && (w & client) == (manager & client);
+    }
+    std::free(reply);
+  }
+  return !managers;
+}
+
 void ActivateForUserInput(xcb_window_t window, xcb_timestamp_t timestamp) {
   xcb_connection_t* c = QtXcbConnection();
   if (!c || !window) return;

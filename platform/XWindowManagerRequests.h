@@ -23,6 +23,12 @@ void ActivateForUserInput(xcb_window_t window, xcb_timestamp_t timestamp);
 // Whether the running window manager lists the hint Name in _NET_SUPPORTED.
 bool WindowManagerSupports(xcb_connection_t* c, xcb_window_t root, const char* name);
 
+// Whether the input focus now lies with a window of another program: not with one of
+// ours (made on Qt's connection), nor with the window manager's own (a window manager
+// that finds nothing to focus may park the focus on its check window), nor with nobody
+// (None, PointerRoot, the root).
+bool FocusWithAnotherProgram();
+
 // The time of the newest key or button event the program received from the server.
 xcb_timestamp_t LastUserInputTime();
 void NoteUserInputTime(xcb_timestamp_t t);
