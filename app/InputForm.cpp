@@ -201,7 +201,9 @@ void TInputForm::FormDeactivate() {
 
 void TInputForm::FocusLeft() {
   if (closing_) return;
-  if (!QApplication::activeWindow() && FocusWithAnotherProgram()) {
+  // The server's word, not the toolkit's idea of its active window: that may still name
+  // a window of ours while the focus is already with another program.
+  if (FocusWithAnotherProgram()) {
     TraceNote("focus-lost", "another program");
     FormDeactivate();
     return;
@@ -211,6 +213,7 @@ void TInputForm::FocusLeft() {
   // that is no switching away, and the overlay takes it back.
   TraceNote("focus-lost", "taken back");
   activateWindow();
+  TakeInputFocus(static_cast<xcb_window_t>(winId()));
 }
 
 bool TInputForm::MagnifiedPaint() const {

@@ -98,6 +98,13 @@ bool FocusWithAnotherProgram() {
   return !managers;
 }
 
+void TakeInputFocus(xcb_window_t window) {
+  xcb_connection_t* c = QtXcbConnection();
+  if (!c || !window) return;
+  xcb_set_input_focus(c, XCB_INPUT_FOCUS_PARENT, window, XCB_CURRENT_TIME);
+  xcb_flush(c);
+}
+
 void ActivateForUserInput(xcb_window_t window, xcb_timestamp_t timestamp) {
   xcb_connection_t* c = QtXcbConnection();
   if (!c || !window) return;

@@ -29,6 +29,11 @@ bool WindowManagerSupports(xcb_connection_t* c, xcb_window_t root, const char* n
 // (None, PointerRoot, the root).
 bool FocusWithAnotherProgram();
 
+// Gives Window (an override-redirect window of ours, mapped) the input focus now. The
+// current time and not the newest event's: the server ignores a focus change dated before
+// the last one, and whoever parked the focus meanwhile dated theirs later.
+void TakeInputFocus(xcb_window_t window);
+
 // The time of the newest key or button event the program received from the server.
 xcb_timestamp_t LastUserInputTime();
 void NoteUserInputTime(xcb_timestamp_t t);

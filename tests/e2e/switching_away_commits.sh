@@ -33,6 +33,11 @@ wait_for 5 "Print did not open the overlay" overlay_open
 overlay_focused() { [ "$(focused_name)" = "Screen capture overlay" ]; }
 wait_for 5 "the overlay did not take the keyboard focus (it is with '$(focused_name)')" overlay_focused
 overlay_open || fail "the overlay closed by itself"
+# A window manager may park the focus on the root while it rearranges: that is nobody
+# switching away, and the overlay takes the focus back.
+xdotool windowfocus "$(xwininfo -root | awk '/Window id:/ {print $4}')"
+wait_for 5 "the overlay did not take the focus back from the root (it is with '$(focused_name)')" overlay_focused
+overlay_open || fail "the focus parked on the root finished the overlay"
 xdotool windowfocus "$other"
 wait_for 5 "losing the focus did not finish the overlay" overlay_closed
 app_running || fail "the program ended"
