@@ -3,7 +3,8 @@
 # compositor key binding runs) opens the overlay on a layer surface, which grim sees as the
 # frozen screen under the tint with the mascot; Esc leaves the background alone on the
 # screen; a rectangle drawn with Ctrl held becomes a file on the desktop of the drawn size
-# holding the screen's pixels.
+# holding the screen's pixels; Enter, and `capyra --capture` again (a key binding pressed
+# twice), confirm the overlay with nothing drawn: the whole screen.
 source "$(dirname "$0")/../e2e/lib.sh"
 source "$(dirname "$0")/lib.sh"
 need sway swaybg grim swaymsg wtype dbus-daemon
@@ -102,5 +103,25 @@ size="$(identify -format '%w %h' "$file")"
 convert "$file" -alpha off -depth 8 -crop 297x147+2+2 +repage "$WORK/capture.png"
 convert "$WORK/background.png" -crop 297x147+152+122 +repage "$WORK/drawn.png"
 pictures_match "$WORK/capture.png" "$WORK/drawn.png" || fail "the capture is not the screen's pixels inside the rectangle"
+
+# whole_screen_saved HOW: the one file on the desktop is the whole screen, as shown.
+whole_screen_saved() {
+  wait_for 10 "$1 reached no file on the desktop" saved
+  wait_for 10 "the overlay stayed on the screen after $1" background_shown
+  file="$(ls "$WL_DIR/Desktop"/*.png | head -n 1)"
+  [ "$(identify -format '%w %h' "$file")" = "$W $H" ] ||
+    fail "$1 gave a capture of $(identify -format '%w %h' "$file"), not the whole screen"
+  convert "$file" -alpha off -depth 8 -crop 700x500+0+0 +repage "$WORK/capture.png"
+  pictures_match "$WORK/capture.png" "$WL_DIR/background-part.png" || fail "$1 did not give the screen's pixels"
+  rm -f "$WL_DIR/Desktop"/*.png
+}
+rm -f "$WL_DIR/Desktop"/*.png
+open_overlay
+as_wl_user wtype -k Return
+whole_screen_saved "Enter"
+open_overlay
+run_capyra --capture
+[ "$STATUS" -eq 0 ] || fail "capyra --capture with the overlay open: status $STATUS ($(cat "$WORK/stderr"))"
+whole_screen_saved "capyra --capture asked again"
 app_alive || fail "the program ended"
 echo PASS
