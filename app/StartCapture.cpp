@@ -95,6 +95,7 @@ std::unique_ptr<TWlOverlaySurface> GrabFromCompositor(TCaptureMode mode, bool ca
     return nullptr;
   }
   GrabScreen(mode, capturePointer, *source);
+  surface->SetOutputPlaces(source->OutputPlaces());
   return surface;
 }
 

@@ -12,10 +12,12 @@ find_program(CAPYRA_WAYLAND_SCANNER wayland-scanner REQUIRED)
 set(capyra_wayland_xml
   ${CMAKE_SOURCE_DIR}/platform/wayland/protocols/wlr-screencopy-unstable-v1.xml
   ${CAPYRA_WAYLAND_PROTOCOLS_DIR}/unstable/xdg-output/xdg-output-unstable-v1.xml)
-# The overlay is a layer surface; layer-shell's popups refer to xdg-shell's.
+# The overlay is a layer surface (layer-shell's popups refer to xdg-shell's), shown on
+# scaled outputs through a viewport.
 list(APPEND capyra_wayland_xml
   ${CMAKE_SOURCE_DIR}/platform/wayland/protocols/wlr-layer-shell-unstable-v1.xml
-  ${CAPYRA_WAYLAND_PROTOCOLS_DIR}/stable/xdg-shell/xdg-shell.xml)
+  ${CAPYRA_WAYLAND_PROTOCOLS_DIR}/stable/xdg-shell/xdg-shell.xml
+  ${CAPYRA_WAYLAND_PROTOCOLS_DIR}/stable/viewporter/viewporter.xml)
 set(capyra_wayland_generated ${CMAKE_BINARY_DIR}/wayland-protocols)
 file(MAKE_DIRECTORY ${capyra_wayland_generated})
 foreach(xml IN LISTS capyra_wayland_xml)

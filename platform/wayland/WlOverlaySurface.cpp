@@ -11,6 +11,7 @@
 
 #include "platform/wayland/WlScreenSource.h"
 #include "platform/wayland/WlShmBuffer.h"
+#include "viewporter-client-protocol.h"
 // The generated header names a parameter "namespace", a C++ keyword.
 #define namespace layer_namespace
 #include "wlr-layer-shell-unstable-v1-client-protocol.h"
@@ -35,9 +36,11 @@ struct TWlOverlaySurface::TOutput {
   uint32_t Name = 0;
   wl_output* Output = nullptr;
   zxdg_output_v1* Xdg = nullptr;
+  std::string OutputName;
   int32_t LogicalX = 0, LogicalY = 0;
   wl_surface* Surface = nullptr;
   zwlr_layer_surface_v1* Layer = nullptr;
+  wp_viewport* Viewport = nullptr;
   int32_t Width = 0, Height = 0;  // as configured
   bool Configured = false;
   wl_callback* FrameCallback = nullptr;
@@ -45,12 +48,25 @@ struct TWlOverlaySurface::TOutput {
   QRegion Unsent;  // drawn into the picture, not sent to this output yet
   bool NeverSent = true;
 
-  // Where this output's surface shows the picture.
-  QRect Place() const { return QRect(LogicalX - Owner->origin_.X, LogicalY - Owner->origin_.Y, Width, Height); }
+  // Where this output's surface shows the picture: the frozen screen's place of the
+  // output, else its logical place.
+  QRect Place() const {
+    for (const TWlOutputPlace& p : Owner->places_) {
+      if (p.Name == OutputName && !OutputName.empty()) {
+        return QRect(p.Place.Left - Owner->origin_.X, p.Place.Top - Owner->origin_.Y, p.Place.Width(),
+                     p.Place.Height());
+      }
+    }
+    return QRect(LogicalX - Owner->origin_.X, LogicalY - Owner->origin_.Y, Width, Height);
+  }
+  // Picture pixels per surface unit.
+  double Scale() const { return Width > 0 ? static_cast<double>(Place().width()) / Width : 1.0; }
   void DropSurface() {
     if (FrameCallback) wl_callback_destroy(FrameCallback);
     FrameCallback = nullptr;
     for (TBufferSlot& b : Buffers) b = TBufferSlot{};
+    if (Viewport) wp_viewport_destroy(Viewport);
+    Viewport = nullptr;
     if (Layer) zwlr_layer_surface_v1_destroy(Layer);
     Layer = nullptr;
     if (Surface) wl_surface_destroy(Surface);
@@ -74,6 +90,8 @@ struct TWlOverlaySurface::TEvents {
     } else if (i == zwlr_layer_shell_v1_interface.name) {
       self->layerShell_ = static_cast<zwlr_layer_shell_v1*>(
           wl_registry_bind(registry, name, &zwlr_layer_shell_v1_interface, std::min(version, 3u)));
+    } else if (i == wp_viewporter_interface.name) {
+      self->viewporter_ = static_cast<wp_viewporter*>(wl_registry_bind(registry, name, &wp_viewporter_interface, 1));
     } else if (i == zxdg_output_manager_v1_interface.name) {
       self->xdgOutputs_ = static_cast<zxdg_output_manager_v1*>(
           wl_registry_bind(registry, name, &zxdg_output_manager_v1_interface, std::min(version, 2u)));
@@ -106,7 +124,7 @@ struct TWlOverlaySurface::TEvents {
   }
   static void LogicalSize(void*, zxdg_output_v1*, int32_t, int32_t) {}
   static void XdgDone(void*, zxdg_output_v1*) {}
-  static void XdgName(void*, zxdg_output_v1*, const char*) {}
+  static void XdgName(void* data, zxdg_output_v1*, const char* name) { static_cast<TOutput*>(data)->OutputName = name; }
   static void XdgDescription(void*, zxdg_output_v1*, const char*) {}
 
   static void Configure(void* data, zwlr_layer_surface_v1* layer, uint32_t serial, uint32_t width, uint32_t height) {
@@ -119,6 +137,13 @@ struct TWlOverlaySurface::TEvents {
     o->Width = w;
     o->Height = h;
     o->Configured = w > 0 && h > 0;
+    // A scaled output: the buffer holds the picture's pixels, the viewport gives them the
+    // surface's logical size.
+    const QRect place = o->Place();
+    if (o->Configured && (place.width() != w || place.height() != h) && o->Owner->viewporter_) {
+      if (!o->Viewport) o->Viewport = wp_viewporter_get_viewport(o->Owner->viewporter_, o->Surface);
+      wp_viewport_set_destination(o->Viewport, w, h);
+    }
     o->NeverSent = true;
     o->Unsent = QRegion(o->Place()).intersected(QRect(0, 0, o->Owner->frame_->Width(), o->Owner->frame_->Height()));
     o->Owner->Schedule();
@@ -186,15 +211,17 @@ bool TWlOverlaySurface::Bind(std::string& error) {
             kX11Works;
     return false;
   }
-  input_ = std::make_unique<TWlSeatInput>(seat_, compositor_, shm_, [this](wl_surface* surface, TPoint& offset) {
-    for (auto& o : outputs_) {
-      if (o->Surface != surface) continue;
-      const QRect place = o->Place();
-      offset = TPoint{place.x(), place.y()};
-      return true;
-    }
-    return false;
-  });
+  input_ = std::make_unique<TWlSeatInput>(
+      seat_, compositor_, shm_, [this](wl_surface* surface, TPoint& offset, double& scale) {
+        for (auto& o : outputs_) {
+          if (o->Surface != surface) continue;
+          const QRect place = o->Place();
+          offset = TPoint{place.x(), place.y()};
+          scale = o->Viewport ? o->Scale() : 1.0;
+          return true;
+        }
+        return false;
+      });
   if (xdgOutputs_) {
     for (auto& o : outputs_) {
       o->Xdg = zxdg_output_manager_v1_get_xdg_output(xdgOutputs_, o->Output);
@@ -330,8 +357,11 @@ void TWlOverlaySurface::Send(TOutput& o) {
   if (!Ready(o) || o.Unsent.isEmpty()) return;
   const QRect place = o.Place();
   TBufferSlot* slot = !o.Buffers[0].Busy ? &o.Buffers[0] : &o.Buffers[1];
+  // Without a viewport the buffer is the surface's size (one picture pixel a unit).
+  const int32_t bufferWidth = o.Viewport ? place.width() : o.Width;
+  const int32_t bufferHeight = o.Viewport ? place.height() : o.Height;
   if (!slot->Shm) {
-    slot->Shm = TWlShmBuffer::Create(shm_, o.Width, o.Height, o.Width * 4, WL_SHM_FORMAT_XRGB8888);
+    slot->Shm = TWlShmBuffer::Create(shm_, bufferWidth, bufferHeight, bufferWidth * 4, WL_SHM_FORMAT_XRGB8888);
     if (!slot->Shm) return;
     wl_buffer_add_listener(slot->Shm->Buffer(), &kBufferListener, slot);
     // Fresh memory is black: all of what the picture covers must be copied.
@@ -340,10 +370,11 @@ void TWlOverlaySurface::Send(TOutput& o) {
   // The buffer catches up with the picture, and the compositor hears what changed since
   // the frame it shows.
   const QRect frameRect(0, 0, frame_->Width(), frame_->Height());
-  for (const QRect& r : slot->Stale.intersected(frameRect)) {
+  const QRect bufferRect(place.x(), place.y(), bufferWidth, bufferHeight);
+  for (const QRect& r : slot->Stale.intersected(frameRect).intersected(bufferRect)) {
     const size_t bytes = static_cast<size_t>(r.width()) * 4;
     for (int32_t y = r.top(); y <= r.bottom(); ++y) {
-      uint8_t* to = slot->Shm->Pixels() + static_cast<size_t>(y - place.y()) * static_cast<size_t>(o.Width) * 4 +
+      uint8_t* to = slot->Shm->Pixels() + static_cast<size_t>(y - place.y()) * static_cast<size_t>(bufferWidth) * 4 +
                     static_cast<size_t>(r.left() - place.x()) * 4;
       std::memcpy(to, frame_->ScanLine(y) + static_cast<size_t>(r.left()) * 4, bytes);
     }
@@ -351,7 +382,7 @@ void TWlOverlaySurface::Send(TOutput& o) {
   slot->Stale = QRegion();
   wl_surface_attach(o.Surface, slot->Shm->Buffer(), 0, 0);
   if (o.NeverSent) {
-    wl_surface_damage_buffer(o.Surface, 0, 0, o.Width, o.Height);
+    wl_surface_damage_buffer(o.Surface, 0, 0, bufferWidth, bufferHeight);
   } else {
     for (const QRect& r : o.Unsent) {
       wl_surface_damage_buffer(o.Surface, r.x() - place.x(), r.y() - place.y(), r.width(), r.height());

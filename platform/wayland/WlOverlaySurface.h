@@ -5,7 +5,8 @@
 // size of the virtual screen. The owner draws that picture where it changed (Paint); each
 // output gets it in two wl_shm buffers used in turn, with only the changed rectangles
 // copied and damaged, sent when the compositor asks for the output's next frame.
-// At output scale 1 the picture's pixels are the outputs' logical ones.
+// The picture holds each output's own pixels where the frozen screen put them; a scaled
+// output's surface shows them through a viewport of its logical size.
 #include <QRegion>
 #include <functional>
 #include <memory>
@@ -14,6 +15,7 @@
 
 #include "gfx/DIBmp.h"
 #include "gfx/Geometry.h"
+#include "platform/wayland/WlScreenSource.h"
 #include "platform/wayland/WlSeatInput.h"
 
 struct wl_display;
@@ -24,6 +26,7 @@ struct wl_seat;
 struct wl_surface;
 struct zwlr_layer_shell_v1;
 struct zxdg_output_manager_v1;
+struct wp_viewporter;
 class QSocketNotifier;
 
 namespace capyra {
@@ -43,6 +46,9 @@ class TWlOverlaySurface {
   TWlOverlaySurface(const TWlOverlaySurface&) = delete;
   TWlOverlaySurface& operator=(const TWlOverlaySurface&) = delete;
 
+  // Where the frozen screen holds each output (by name); an output not among them shows
+  // the picture at its logical place, one pixel a unit.
+  void SetOutputPlaces(std::vector<TWlOutputPlace> places) { places_ = std::move(places); }
   // Covers every output with the picture of Width x Height whose top-left pixel is at
   // screen position Origin; input goes to Handlers. Everything is drawn once shown.
   void Show(TPoint origin, int32_t width, int32_t height, TPaint paint, TWlSeatInput::THandlers handlers);
@@ -73,6 +79,8 @@ class TWlOverlaySurface {
   wl_seat* seat_ = nullptr;
   zwlr_layer_shell_v1* layerShell_ = nullptr;
   zxdg_output_manager_v1* xdgOutputs_ = nullptr;
+  wp_viewporter* viewporter_ = nullptr;
+  std::vector<TWlOutputPlace> places_;
   std::vector<std::unique_ptr<TOutput>> outputs_;
   QSocketNotifier* notifier_ = nullptr;
   std::unique_ptr<TWlSeatInput> input_;

@@ -276,6 +276,12 @@ TRect TWlScreenSource::VirtualScreen() {
   return u.IsEmpty() ? TRect{0, 0, 1, 1} : u;
 }
 
+std::vector<TWlOutputPlace> TWlScreenSource::OutputPlaces() const {
+  std::vector<TWlOutputPlace> places;
+  for (const auto& o : outputs_) places.push_back(TWlOutputPlace{o->Name, o->Place});
+  return places;
+}
+
 bool TWlScreenSource::ForegroundWindowRect(TRect&) { return false; }
 bool TWlScreenSource::ReadPointerImage(TPointerImage&) { return false; }
 

@@ -17,6 +17,12 @@ struct zxdg_output_manager_v1;
 
 namespace capyra {
 
+// Where an output's pixels are in the frozen screen (screen coordinates).
+struct TWlOutputPlace {
+  std::string Name;  // the compositor's name of the output ("HEADLESS-1", "eDP-1")
+  TRect Place;
+};
+
 class TWlScreenSource : public TScreenSource {
  public:
   // Connects to the compositor of $WAYLAND_DISPLAY and learns its outputs. Null, with
@@ -32,6 +38,7 @@ class TWlScreenSource : public TScreenSource {
   bool CopyScreen(const TRect& s, TDIB& dest, int32_t x, int32_t y) override;
   std::unique_ptr<TDIB> GrabInPlace(const TRect& s) override;
   bool ReadPointerImage(TPointerImage& image) override;
+  std::vector<TWlOutputPlace> OutputPlaces() const;
 
   struct TOutput;  // one wl_output, what we know of it and its copy
 

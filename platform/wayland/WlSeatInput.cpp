@@ -35,7 +35,6 @@ uint32_t HeldBit(uint32_t button) {
   }
 }
 
-int32_t Round(wl_fixed_t v) { return static_cast<int32_t>(std::lround(wl_fixed_to_double(v))); }
 
 // A wheel notch is 15 units of scrolling on the axis; Qt counts it as 120 eighths of a
 // degree, with the opposite sign (away from the user is positive).
@@ -52,15 +51,15 @@ struct TWlSeatInput::TEvents {
   static void Enter(void* data, wl_pointer*, uint32_t serial, wl_surface* surface, wl_fixed_t x, wl_fixed_t y) {
     TWlSeatInput* s = Of(data);
     s->enterSerial_ = serial;
-    s->pointerOver_ = s->surfaceOffset_ && s->surfaceOffset_(surface, s->offset_);
+    s->pointerOver_ = s->surfaceOffset_ && s->surfaceOffset_(surface, s->offset_, s->scale_);
     if (!s->pointerOver_) return;
     s->ShowCursor();
-    s->PointerAt(surface, Round(x), Round(y));
+    s->PointerAt(x, y);
   }
   static void Leave(void* data, wl_pointer*, uint32_t, wl_surface*) { Of(data)->pointerOver_ = false; }
   static void Motion(void* data, wl_pointer*, uint32_t, wl_fixed_t x, wl_fixed_t y) {
     TWlSeatInput* s = Of(data);
-    if (s->pointerOver_) s->PointerAt(nullptr, Round(x), Round(y));
+    if (s->pointerOver_) s->PointerAt(x, y);
   }
   static void Button(void* data, wl_pointer*, uint32_t, uint32_t time, uint32_t button, uint32_t state) {
     Of(data)->Button(time, button, state == WL_POINTER_BUTTON_STATE_PRESSED);
@@ -163,8 +162,9 @@ uint32_t TWlSeatInput::Shift() const {
   return shift;
 }
 
-void TWlSeatInput::PointerAt(wl_surface*, int32_t surfaceX, int32_t surfaceY) {
-  client_ = TPoint{offset_.X + surfaceX, offset_.Y + surfaceY};
+void TWlSeatInput::PointerAt(wl_fixed_t surfaceX, wl_fixed_t surfaceY) {
+  client_ = TPoint{offset_.X + static_cast<int32_t>(std::lround(wl_fixed_to_double(surfaceX) * scale_)),
+                   offset_.Y + static_cast<int32_t>(std::lround(wl_fixed_to_double(surfaceY) * scale_))};
   const TPoint screen{client_.X + origin_.X, client_.Y + origin_.Y};
   screenPointer_.store(static_cast<uint64_t>(static_cast<uint32_t>(screen.X)) |
                            (static_cast<uint64_t>(static_cast<uint32_t>(screen.Y)) << 32),

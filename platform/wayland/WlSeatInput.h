@@ -27,8 +27,9 @@ namespace capyra {
 
 class TWlSeatInput {
  public:
-  // Where a surface of the overlay starts in the picture; false for a surface not ours.
-  using TSurfaceOffset = std::function<bool(wl_surface* surface, TPoint& offset)>;
+  // Where a surface of the overlay starts in the picture, and the picture's pixels per
+  // surface unit there; false for a surface not ours.
+  using TSurfaceOffset = std::function<bool(wl_surface* surface, TPoint& offset, double& scale)>;
   // The open overlay's handlers, null while none takes input.
   using THandlers = std::function<TOverlayInput*()>;
 
@@ -52,7 +53,7 @@ class TWlSeatInput {
  private:
   friend struct TEvents;
   void Capabilities(uint32_t caps);
-  void PointerAt(wl_surface* surface, int32_t surfaceX, int32_t surfaceY);
+  void PointerAt(int32_t surfaceX, int32_t surfaceY);  // wl_fixed_t, in surface units
   void Button(uint32_t time, uint32_t button, bool pressed);
   void Wheel(int32_t delta);
   void Key(uint32_t keycode, bool pressed);
@@ -73,6 +74,7 @@ class TWlSeatInput {
   uint32_t enterSerial_ = 0;
   bool pointerOver_ = false;
   TPoint offset_;  // of the surface under the pointer
+  double scale_ = 1.0;  // there
   TPoint client_;  // the pointer in picture coordinates
   std::atomic<uint64_t> screenPointer_{0};  // x and y in the low and high halves, valid below
   std::atomic<bool> pointerKnown_{false};
