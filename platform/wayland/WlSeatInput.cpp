@@ -9,6 +9,8 @@
 
 #include <QGuiApplication>
 #include <QStyleHints>
+#include <QTimer>
+#include <algorithm>
 #include <cmath>
 #include <cstdlib>
 
@@ -88,7 +90,9 @@ struct TWlSeatInput::TEvents {
     close(fd);
   }
   static void KeyboardEnter(void*, wl_keyboard*, uint32_t, wl_surface*, wl_array*) {}
-  static void KeyboardLeave(void*, wl_keyboard*, uint32_t, wl_surface*) {}
+  static void KeyboardLeave(void* data, wl_keyboard*, uint32_t, wl_surface*) {
+    if (Of(data)->repeat_) Of(data)->repeat_->stop();
+  }
   static void Key(void* data, wl_keyboard*, uint32_t, uint32_t, uint32_t key, uint32_t state) {
     Of(data)->Key(key, state == WL_KEYBOARD_KEY_STATE_PRESSED);
   }
@@ -96,7 +100,7 @@ struct TWlSeatInput::TEvents {
                         uint32_t group) {
     Of(data)->Modifiers(depressed, latched, locked, group);
   }
-  static void RepeatInfo(void*, wl_keyboard*, int32_t, int32_t) {}
+  static void RepeatInfo(void* data, wl_keyboard*, int32_t rate, int32_t delay) { Of(data)->RepeatInfo(rate, delay); }
 };
 
 namespace {
@@ -224,11 +228,38 @@ void TWlSeatInput::Modifiers(uint32_t depressed, uint32_t latched, uint32_t lock
 }
 
 void TWlSeatInput::Key(uint32_t keycode, bool pressed) {
-  if (!pressed || !xkbState_) return;
+  if (!pressed) {
+    if (repeat_ && keycode == repeatKeycode_) repeat_->stop();
+    return;
+  }
+  if (!xkbState_) return;
   // Wayland key codes are the kernel's; xkb's are 8 higher (as on X11).
   const uint32_t key = OverlayKeyOfKeysym(xkb_state_key_get_one_sym(xkbState_, keycode + 8));
+  if (!repeat_) {
+    repeat_ = std::make_unique<QTimer>();
+    QObject::connect(repeat_.get(), &QTimer::timeout, repeat_.get(), [this] {
+      repeat_->setInterval(1000 / std::max(repeatRate_, 1));
+      DeliverKey(repeatKey_);
+    });
+  }
+  repeat_->stop();
   if (!key) return;
+  // The client repeats a held key itself, as the X server does for Qt.
+  if (repeatRate_ > 0 && xkb_keymap_key_repeats(keymap_, keycode + 8)) {
+    repeatKeycode_ = keycode;
+    repeatKey_ = key;
+    repeat_->start(repeatDelay_);
+  }
+  DeliverKey(key);
+}
+
+void TWlSeatInput::DeliverKey(uint32_t key) {
   if (TOverlayInput* input = handlers_ ? handlers_() : nullptr) input->KeyDown(key, Shift());
+}
+
+void TWlSeatInput::RepeatInfo(int32_t rate, int32_t delay) {
+  repeatRate_ = rate;
+  repeatDelay_ = delay;
 }
 
 void TWlSeatInput::SetCursor(TOverlayCursor cursor) {

@@ -3,10 +3,12 @@
 // overlay's surfaces turned into the overlay's handlers (TOverlayInput) as Qt's events are
 // on X11: picture coordinates, Shift/Ctrl/Alt from the keyboard's xkbcommon state, a
 // double click from two presses close in time and place, a drag ended only by the release
-// of its last button. Also the pointer's cursor, from the cursor theme.
+// of its last button, a held key repeated at the keyboard's own rate. Also the pointer's
+// cursor, from the cursor theme.
 #include <atomic>
 #include <cstdint>
 #include <functional>
+#include <memory>
 
 #include "capture/OverlayDesk.h"
 #include "capture/OverlayInput.h"
@@ -22,6 +24,7 @@ struct wl_cursor_theme;
 struct xkb_context;
 struct xkb_keymap;
 struct xkb_state;
+class QTimer;
 
 namespace capyra {
 
@@ -59,6 +62,8 @@ class TWlSeatInput {
   void Key(uint32_t keycode, bool pressed);
   void Keymap(int fd, uint32_t size);
   void Modifiers(uint32_t depressed, uint32_t latched, uint32_t locked, uint32_t group);
+  void RepeatInfo(int32_t rate, int32_t delay);
+  void DeliverKey(uint32_t key);
   void ShowCursor();
   uint32_t Shift() const;
 
@@ -93,6 +98,9 @@ class TWlSeatInput {
   xkb_context* xkb_ = nullptr;
   xkb_keymap* keymap_ = nullptr;
   xkb_state* xkbState_ = nullptr;
+  std::unique_ptr<QTimer> repeat_;
+  uint32_t repeatKeycode_ = 0, repeatKey_ = 0;
+  int32_t repeatRate_ = 25, repeatDelay_ = 600;  // keys a second, milliseconds
 };
 
 }  // namespace capyra

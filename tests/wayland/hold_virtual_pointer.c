@@ -6,7 +6,7 @@
  * as told there, one command a line, as a real device would (sway's own `seat cursor set`
  * sends no motion while a button is held):
  *   move X Y W H     to (X, Y) of a layout W x H
- *   press | release  the left button (BTN_LEFT)
+ *   press | release [left | right | middle]   a button (the left one when none is named)
  * It ends with the connection or a signal. */
 #include <fcntl.h>
 #include <linux/input-event-codes.h>
@@ -60,10 +60,11 @@ static int run(struct zwlr_virtual_pointer_v1* pointer, const char* line) {
   unsigned x, y, w, h;
   if (sscanf(line, "move %u %u %u %u", &x, &y, &w, &h) == 4) {
     zwlr_virtual_pointer_v1_motion_absolute(pointer, now_ms(), x, y, w, h);
-  } else if (strncmp(line, "press", 5) == 0) {
-    zwlr_virtual_pointer_v1_button(pointer, now_ms(), BTN_LEFT, WL_POINTER_BUTTON_STATE_PRESSED);
-  } else if (strncmp(line, "release", 7) == 0) {
-    zwlr_virtual_pointer_v1_button(pointer, now_ms(), BTN_LEFT, WL_POINTER_BUTTON_STATE_RELEASED);
+  } else if (strncmp(line, "press", 5) == 0 || strncmp(line, "release", 7) == 0) {
+    const uint32_t button = strstr(line, "right") ? BTN_RIGHT : strstr(line, "middle") ? BTN_MIDDLE : BTN_LEFT;
+    const uint32_t state =
+        line[0] == 'p' ? WL_POINTER_BUTTON_STATE_PRESSED : WL_POINTER_BUTTON_STATE_RELEASED;
+    zwlr_virtual_pointer_v1_button(pointer, now_ms(), button, state);
   } else {
     return 0;
   }

@@ -4,7 +4,8 @@
 # frozen screen under the tint with the mascot; Esc leaves the background alone on the
 # screen; a rectangle drawn with Ctrl held becomes a file on the desktop of the drawn size
 # holding the screen's pixels; Enter, and `capyra --capture` again (a key binding pressed
-# twice), confirm the overlay with nothing drawn: the whole screen.
+# twice), confirm the overlay with nothing drawn: the whole screen; ink drawn with the right
+# button goes again while Backspace is held.
 source "$(dirname "$0")/../e2e/lib.sh"
 source "$(dirname "$0")/lib.sh"
 need sway swaybg grim swaymsg wtype dbus-daemon
@@ -72,5 +73,25 @@ open_overlay 100 100 "$WL_DIR/background.png"
 run_capyra --capture
 [ "$STATUS" -eq 0 ] || fail "capyra --capture with the overlay open: status $STATUS ($(cat "$WORK/stderr"))"
 whole_screen_saved "capyra --capture asked again"
+
+# Ink with the right button, three strokes; Backspace held takes them all away again, the
+# keyboard's repeat doing what one press cannot (it removes the newest stroke only).
+open_overlay 100 100 "$WL_DIR/background.png"
+for y in 350 380 410; do
+  pointer move 500 "$y"
+  pointer press right
+  for x in 525 550 575 600; do pointer move "$x" "$y"; done
+  sleep 0.3  # the pen catches up with the pointer
+  pointer release right
+done
+park_pointer
+inked() { ! tinted_at 550 350 "$WL_DIR/background.png" && ! tinted_at 550 410 "$WL_DIR/background.png"; }
+wait_for 5 "the strokes do not show" inked
+as_wl_user wtype -P BackSpace -s 2000 -p BackSpace
+for y in 350 380 410; do
+  tinted_at 550 "$y" "$WL_DIR/background.png" || fail "the stroke at y $y is still there after Backspace was held"
+done
+as_wl_user wtype -k Escape
+wait_for 10 "Esc did not take the overlay off the screen" background_shown
 app_alive || fail "the program ended"
 echo PASS
