@@ -7,6 +7,7 @@
  * sends no motion while a button is held):
  *   move X Y W H     to (X, Y) of a layout W x H
  *   press | release [left | right | middle]   a button (the left one when none is named)
+ *   wheel N          N notches of the vertical wheel (negative: away from the user)
  * It ends with the connection or a signal. */
 #include <fcntl.h>
 #include <linux/input-event-codes.h>
@@ -58,7 +59,12 @@ static uint32_t now_ms(void) {
 /* One command; 0 when it is not understood. */
 static int run(struct zwlr_virtual_pointer_v1* pointer, const char* line) {
   unsigned x, y, w, h;
-  if (sscanf(line, "move %u %u %u %u", &x, &y, &w, &h) == 4) {
+  int notches;
+  if (sscanf(line, "wheel %d", &notches) == 1) {
+    zwlr_virtual_pointer_v1_axis_source(pointer, WL_POINTER_AXIS_SOURCE_WHEEL);
+    zwlr_virtual_pointer_v1_axis_discrete(pointer, now_ms(), WL_POINTER_AXIS_VERTICAL_SCROLL,
+                                          wl_fixed_from_int(notches * 15), notches);
+  } else if (sscanf(line, "move %u %u %u %u", &x, &y, &w, &h) == 4) {
     zwlr_virtual_pointer_v1_motion_absolute(pointer, now_ms(), x, y, w, h);
   } else if (strncmp(line, "press", 5) == 0 || strncmp(line, "release", 7) == 0) {
     const uint32_t button = strstr(line, "right") ? BTN_RIGHT : strstr(line, "middle") ? BTN_MIDDLE : BTN_LEFT;

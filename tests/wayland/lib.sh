@@ -124,8 +124,9 @@ hold_input() {
   wait_for 10 "the seat got no virtual pointer and keyboard" grep -q '^ready' "$WORK/pointer.log"
 }
 
-# pointer move X Y | pointer press [BUTTON] | pointer release [BUTTON]: the virtual
-# pointer; BUTTON is left (when none is named), right or middle.
+# pointer move X Y | pointer press [BUTTON] | pointer release [BUTTON] | pointer wheel N:
+# the virtual pointer; BUTTON is left (when none is named), right or middle; N notches of
+# the wheel, negative away from the user.
 pointer() {
   if [ "$1" = move ]; then echo "move $2 $3 $LAYOUT_W $LAYOUT_H" >&7; else echo "$*" >&7; fi
   sleep 0.05

@@ -5,7 +5,7 @@
 # screen; a rectangle drawn with Ctrl held becomes a file on the desktop of the drawn size
 # holding the screen's pixels; Enter, and `capyra --capture` again (a key binding pressed
 # twice), confirm the overlay with nothing drawn: the whole screen; ink drawn with the right
-# button goes again while Backspace is held.
+# button goes again while Backspace is held; Ctrl and the wheel magnify and come back.
 source "$(dirname "$0")/../e2e/lib.sh"
 source "$(dirname "$0")/lib.sh"
 need sway swaybg grim swaymsg wtype dbus-daemon
@@ -91,6 +91,20 @@ as_wl_user wtype -P BackSpace -s 2000 -p BackSpace
 for y in 350 380 410; do
   tinted_at 550 "$y" "$WL_DIR/background.png" || fail "the stroke at y $y is still there after Backspace was held"
 done
+
+# Ctrl and the wheel away from the user magnify the view; toward the user, back to the
+# screen under the tint.
+as_wl_user wtype -M ctrl -s 3000 -m ctrl &
+CTRL_PID=$!
+sleep 0.5
+pointer move 300 300
+pointer wheel -1
+magnified() { ! tinted_at 100 100 "$WL_DIR/background.png"; }
+wait_for 5 "Ctrl and the wheel did not magnify the view" magnified
+pointer wheel 1
+wait_for 5 "Ctrl and the wheel back did not bring the whole view again" tinted_at 100 100 "$WL_DIR/background.png"
+wait "$CTRL_PID" || true
+park_pointer
 as_wl_user wtype -k Escape
 wait_for 10 "Esc did not take the overlay off the screen" background_shown
 app_alive || fail "the program ended"
