@@ -245,6 +245,7 @@ TWlOverlaySurface::~TWlOverlaySurface() {
   }
   outputs_.clear();
   if (seat_) wl_seat_destroy(seat_);
+  if (viewporter_) wp_viewporter_destroy(viewporter_);
   if (xdgOutputs_) zxdg_output_manager_v1_destroy(xdgOutputs_);
   if (layerShell_) zwlr_layer_shell_v1_destroy(layerShell_);
   if (shm_) wl_shm_destroy(shm_);

@@ -108,4 +108,9 @@ park_pointer
 as_wl_user wtype -k Escape
 wait_for 10 "Esc did not take the overlay off the screen" background_shown
 app_alive || fail "the program ended"
+# It ends when asked, as at the end of the session (under the sanitizers, what it leaves
+# behind is reported now, in its log).
+kill -TERM "$APP_PID"
+app_ended() { ! app_alive; }
+wait_for 10 "the program did not end on SIGTERM" app_ended
 echo PASS
