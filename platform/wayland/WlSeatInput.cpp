@@ -80,7 +80,9 @@ struct TWlSeatInput::TEvents {
   static void Frame(void*, wl_pointer*) {}
   static void AxisSource(void*, wl_pointer*, uint32_t) {}
   static void AxisStop(void*, wl_pointer*, uint32_t, uint32_t) {}
-  static void AxisDiscrete(void* data, wl_pointer*, uint32_t, int32_t discrete) { Of(data)->pendingDiscrete_ = discrete; }
+  static void AxisDiscrete(void* data, wl_pointer*, uint32_t, int32_t discrete) {
+    Of(data)->pendingDiscrete_ = discrete;
+  }
   static void AxisValue120(void*, wl_pointer*, uint32_t, int32_t) {}  // not sent below version 8
 
   static void Keymap(void* data, wl_keyboard*, uint32_t format, int32_t fd, uint32_t size) {
@@ -196,7 +198,8 @@ void TWlSeatInput::Button(uint32_t time, uint32_t button, bool pressed) {
     lastPressTime_ = time;
     lastPressButton_ = button;
     lastPressAt_ = client_;
-    if (input) input->MouseDown(ButtonOf(button), Shift() | (doubleClick ? static_cast<uint32_t>(kDoubleClick) : 0u), client_.X, client_.Y);
+    const uint32_t shift = Shift() | (doubleClick ? static_cast<uint32_t>(kDoubleClick) : 0u);
+    if (input) input->MouseDown(ButtonOf(button), shift, client_.X, client_.Y);
     return;
   }
   heldButtons_ &= ~bit;
