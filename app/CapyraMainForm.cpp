@@ -113,11 +113,14 @@ TCapyraMainForm::TCapyraMainForm() {
   VersionText = QString::fromStdString(GetVersionString(self, 3));
   VersionLabel->setText(QStringLiteral("Version ") + VersionText);
 
-  hotKeys_ = std::make_unique<TXHotKeys>(c, QtRootWindow(), [this](uint32_t id) {
-    // Out of the native event filter first: a capture opens windows and grabs input.
-    QMetaObject::invokeMethod(this, [this, id] { HotKeyPressed(id); }, Qt::QueuedConnection);
-  });
-  QAbstractEventDispatcher::instance()->installNativeEventFilter(hotKeys_.get());
+  // A Wayland compositor grants no global keys: its own key bindings run capyra --capture.
+  if (c) {
+    hotKeys_ = std::make_unique<TXHotKeys>(c, QtRootWindow(), [this](uint32_t id) {
+      // Out of the native event filter first: a capture opens windows and grabs input.
+      QMetaObject::invokeMethod(this, [this, id] { HotKeyPressed(id); }, Qt::QueuedConnection);
+    });
+    QAbstractEventDispatcher::instance()->installNativeEventFilter(hotKeys_.get());
+  }
   RegisterHotKeys();
   JPGQSelChange();
   SheetSelect->setCurrentIndex(1);
@@ -127,7 +130,9 @@ TCapyraMainForm::~TCapyraMainForm() {
   delete LogoPanelHost;  // before the controls it shows
   SettingsDone();  // writes the settings back
   UnregisterHotKeys();
-  if (auto* dispatcher = QAbstractEventDispatcher::instance()) dispatcher->removeNativeEventFilter(hotKeys_.get());
+  if (auto* dispatcher = QAbstractEventDispatcher::instance(); dispatcher && hotKeys_) {
+    dispatcher->removeNativeEventFilter(hotKeys_.get());
+  }
   hotKeys_.reset();
 }
 
@@ -320,6 +325,7 @@ void TCapyraMainForm::BuildTray() {
 
 void TCapyraMainForm::RegisterHotKeys() {
   UnregisterHotKeys();
+  if (!hotKeys_) return;  // no global keys on this desktop
   std::array<THotKey, 3> keys;
   const bool any = ChooseHotKeys(CapHotKeySel->currentIndex(), CapCustomHotKey->ShortCut(), keys);
   QStringList taken;

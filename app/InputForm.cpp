@@ -2,6 +2,7 @@
 
 #include <QApplication>
 #include <QBackingStore>
+#include <QCursor>
 #include <QGuiApplication>
 #include <QKeyEvent>
 #include <QMouseEvent>
@@ -31,6 +32,8 @@
 #include "platform/XCatchHost.h"
 #include "platform/XWindowManagerRequests.h"
 #include "platform/XConnection.h"
+#include "platform/wayland/WlCatchHost.h"
+#include "platform/wayland/WlOverlaySurface.h"
 
 namespace capyra {
 
@@ -100,8 +103,9 @@ TInputForm::~TInputForm() {
   Controls.OnInvalidateRect = nullptr;  // the surface leaves the form with no window to repaint
 }
 
-void TInputForm::Open(bool zoomMode) {
+void TInputForm::Open(bool zoomMode, std::unique_ptr<TWlOverlaySurface> wayland) {
   FormDestroy();  // anything left of an earlier capture
+  wayland_ = std::move(wayland);
   closing_ = false;
   wasActive_ = false;
   firstFrameTraced_ = false;
@@ -113,7 +117,7 @@ void TInputForm::Open(bool zoomMode) {
   setGeometry(DesktopOrigin.X, DesktopOrigin.Y, w, h);
   Controls.SetBounds(TRect{0, 0, w, h});
   CapBox.SetBounds(TRect{0, 0, w, h});
-  setCursor(zoomMode ? Qt::SizeAllCursor : Qt::CrossCursor);
+  SetOverlayCursor(zoomMode ? TOverlayCursor::SizeAll : TOverlayCursor::Cross);
 
   State = std::make_unique<TOverlayState>();
   State->FrozenWidth = w;
@@ -128,6 +132,7 @@ void TInputForm::Open(bool zoomMode) {
   desk_ = std::make_unique<TQtOverlayDesk>(*this);
   input_ = std::make_unique<TOverlayInput>(*State, *desk_);
 
+  if (wayland_) return OpenOnWayland();
   // Switching to another window finishes the capture.
   deactivateRoute_ = connect(qGuiApp, &QGuiApplication::applicationStateChanged, this,
                              [this](Qt::ApplicationState s) {
@@ -139,19 +144,64 @@ void TInputForm::Open(bool zoomMode) {
                              });
 
   const xcb_window_t window = static_cast<xcb_window_t>(winId());
-  host_ = std::make_unique<TXCatchHost>(window, [this](const TRect& r, bool all) {
+  auto host = std::make_unique<TXCatchHost>(window, [this](const TRect& r, bool all) {
     // From the worker thread: the repaint request is posted to the main thread.
     QMetaObject::invokeMethod(this, [this, r, all] { RequestRepaint(r, all); }, Qt::QueuedConnection);
   });
-  TraceNote("frame-clock", host_->HasFrameClock() ? "present" : "sleep");
+  TraceNote("frame-clock", host->HasFrameClock() ? "present" : "sleep");
+  host_ = std::move(host);
   catchThread_ = std::make_unique<TCatchThread>(*State, *host_);
   catchThread_->Start();
+}
+
+void TInputForm::OpenOnWayland() {
+  // The layer surfaces take the place of this window: its controls' repaints go to them,
+  // and their pointer and keys to the same handlers.
+  Controls.OnInvalidateRect = [this](const TRect& r) {
+    if (wayland_) wayland_->Damage(QRegion(r.Left, r.Top, r.Width(), r.Height()));
+  };
+  wayland_->Show(
+      DesktopOrigin, Layer->Width(), Layer->Height(),
+      [this](const QRegion& region, TDIB& frame) {
+        if (!ScreenCopy || !Layer || !State) return;
+        if (!firstFrameTraced_) TraceMark("first-paint");
+        PaintLayer(frame, region);
+        FinishPaint();
+      },
+      [this]() -> TOverlayInput* { return closing_ ? nullptr : input_.get(); });
+  SetOverlayCursor(State->ZoomMode ? TOverlayCursor::SizeAll : TOverlayCursor::Cross);
+  host_ = std::make_unique<TWlCatchHost>(*wayland_->Input(), [this](const TRect& r, bool all) {
+    QMetaObject::invokeMethod(this, [this, r, all] { RequestRepaint(r, all); }, Qt::QueuedConnection);
+  });
+  TraceNote("frame-clock", "sleep");
+  catchThread_ = std::make_unique<TCatchThread>(*State, *host_);
+  catchThread_->Start();
+}
+
+bool TInputForm::ReadPointer(TPoint& screen) {
+  if (wayland_) return wayland_->Input() && wayland_->Input()->ReadPointer(screen);
+  const QPoint p = QCursor::pos();
+  screen = TPoint{p.x(), p.y()};
+  return true;
+}
+
+void TInputForm::SetOverlayCursor(TOverlayCursor cursor) {
+  if (wayland_) {
+    if (wayland_->Input()) wayland_->Input()->SetCursor(cursor);
+    return;
+  }
+  setCursor(cursor == TOverlayCursor::SizeAll ? Qt::SizeAllCursor : Qt::CrossCursor);
 }
 
 void TInputForm::FormDestroy() {
   StopCatchThread();
   catchThread_.reset();
   host_.reset();
+  // The surfaces go after the worker that reads their pointer.
+  if (wayland_) {
+    wayland_.reset();
+    Controls.OnInvalidateRect = [this](const TRect& r) { update(r.Left, r.Top, r.Width(), r.Height()); };
+  }
   input_.reset();
   desk_.reset();
   State.reset();
@@ -165,6 +215,7 @@ void TInputForm::StopCatchThread() {
 }
 
 void TInputForm::ShowOverlay() {
+  if (wayland_) return;  // shown on its surfaces as it opened
   show();
   raise();
   activateWindow();
@@ -247,6 +298,7 @@ void TInputForm::closeEvent(QCloseEvent* e) {
     return;
   }
   closing_ = true;
+  if (wayland_) wayland_->Hide();
   disconnect(deactivateRoute_);
   releaseKeyboard();
   releaseMouse();
@@ -406,17 +458,25 @@ void TInputForm::paintEvent(QPaintEvent* e) {
     }
     target = fallbackFrame_.get();
   }
-  // The form paints its controls: the surface's handler draws the region asked for.
-  paintRegion_ = e->region();
-  const QRect box = paintRegion_.boundingRect();
-  Controls.PaintArea(*target, MakeSizedRect(box.x(), box.y(), box.width(), box.height()));
-  paintRegion_ = QRegion();
+  PaintLayer(*target, e->region());
   if (target == fallbackFrame_.get()) {
     QPainter p(this);
     p.setCompositionMode(QPainter::CompositionMode_Source);
     const QImage frame(target->Bits(), target->Width(), target->Height(), target->WidthBytes(), QImage::Format_RGB32);
     for (const QRect& q : e->region()) p.drawImage(q, frame, q);
   }
+  FinishPaint();
+}
+
+void TInputForm::PaintLayer(TDIB& target, const QRegion& region) {
+  // The form paints its controls: the surface's handler draws the region asked for.
+  paintRegion_ = region;
+  const QRect box = paintRegion_.boundingRect();
+  Controls.PaintArea(target, MakeSizedRect(box.x(), box.y(), box.width(), box.height()));
+  paintRegion_ = QRegion();
+}
+
+void TInputForm::FinishPaint() {
   TraceSettledView();
   // From here on every paint rebuilds the part of the layer it shows.
   firstPaint_ = false;

@@ -13,6 +13,7 @@
 #include "capture/CatchThread.h"
 #include "capture/Magnifier.h"
 #include "capture/NormalView.h"
+#include "capture/OverlayDesk.h"
 #include "capture/OverlayInput.h"
 #include "capture/OverlayState.h"
 #include "capture/OverlayText.h"
@@ -23,8 +24,9 @@
 
 namespace capyra {
 
-class TXCatchHost;
+class TCatchHost;
 class TQtOverlayDesk;
+class TWlOverlaySurface;
 
 class TInputForm : public QWidget {
   Q_OBJECT
@@ -33,7 +35,8 @@ class TInputForm : public QWidget {
   ~TInputForm() override;
 
   // FormCreate: sets the overlay up for the grab just made (ScreenCopy, DesktopOrigin).
-  void Open(bool zoomMode);
+  // With Wayland surfaces the overlay is shown on them and this window stays unmapped.
+  void Open(bool zoomMode, std::unique_ptr<TWlOverlaySurface> wayland = nullptr);
   // Places the overlay over the virtual screen, shows it and takes keyboard and pointer.
   void ShowOverlay();
   // Finishes the overlay with the current selection. The worker has stopped when the
@@ -47,6 +50,9 @@ class TInputForm : public QWidget {
   void RequestRepaint(const TRect& r, bool all);
   // The handlers of the open overlay (null while none is open).
   TOverlayInput* Input() { return input_.get(); }
+  // The pointer in screen coordinates, and the cursor over the overlay.
+  bool ReadPointer(TPoint& screen);
+  void SetOverlayCursor(TOverlayCursor cursor);
 
   std::unique_ptr<TOverlayState> State;  // the open capture's shared state
   std::unique_ptr<TDIB> Layer;  // the premultiplied picture over the frozen screen
@@ -78,9 +84,14 @@ class TInputForm : public QWidget {
   bool MagnifiedPaint() const;
   void PaintNormal(const QRegion& region, TDIB* target);
   void PaintMagnifierView(TDIB* target);
+  // A paint of Region into Target (the window's picture), and what follows every paint.
+  void PaintLayer(TDIB& target, const QRegion& region);
+  void FinishPaint();
+  void OpenOnWayland();
   QImage* BackingStoreImage();
 
-  std::unique_ptr<TXCatchHost> host_;
+  std::unique_ptr<TWlOverlaySurface> wayland_;  // the surfaces on a Wayland desktop
+  std::unique_ptr<TCatchHost> host_;
   std::unique_ptr<TCatchThread> catchThread_;
   std::unique_ptr<TQtOverlayDesk> desk_;
   std::unique_ptr<TOverlayInput> input_;

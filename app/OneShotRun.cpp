@@ -21,7 +21,6 @@
 #include "platform/Trace.h"
 #include "platform/XConnection.h"
 #include "platform/XScreenSource.h"
-#include "platform/wayland/WaylandLimits.h"
 #include "platform/wayland/ClipboardContents.h"
 #include "platform/wayland/WlDataControl.h"
 #include "platform/wayland/WlScreenSource.h"

@@ -12,11 +12,7 @@
 
 namespace capyra {
 
-bool TQtOverlayDesk::ReadPointer(TPoint& screen) {
-  const QPoint p = QCursor::pos();
-  screen = TPoint{p.x(), p.y()};
-  return true;
-}
+bool TQtOverlayDesk::ReadPointer(TPoint& screen) { return form_.ReadPointer(screen); }
 
 void TQtOverlayDesk::MovePointer(TPoint screen) {
   QCursor::setPos(screen.X, screen.Y);
@@ -34,7 +30,7 @@ bool TQtOverlayDesk::NearestMonitor(TPoint screen, TRect& monitor) {
 }
 
 void TQtOverlayDesk::SetCursorShape(TOverlayCursor cursor) {
-  form_.setCursor(cursor == TOverlayCursor::SizeAll ? Qt::SizeAllCursor : Qt::CrossCursor);
+  form_.SetOverlayCursor(cursor);
 }
 
 void TQtOverlayDesk::SetClipboardText(const std::string& text) { PutTextOnClipboard(text); }

@@ -2,6 +2,7 @@
 
 #include <QApplication>
 #include <QTimer>
+#include <cstdio>
 #include <memory>
 #include <optional>
 
@@ -12,12 +13,15 @@
 #include "capture/AutoTitle.h"
 #include "capture/OverlayLayer.h"
 #include "capture/ScreenGrab.h"
+#include "platform/QtRunsOnWayland.h"
 #include "platform/Sound.h"
 #include "platform/Trace.h"
 #include "platform/XConnection.h"
 #include "platform/XForegroundWindow.h"
 #include "platform/XScreenSource.h"
 #include "platform/XServerFreeze.h"
+#include "platform/wayland/WlOverlaySurface.h"
+#include "platform/wayland/WlScreenSource.h"
 #include "util/FileTools.h"
 
 namespace capyra {
@@ -69,6 +73,32 @@ bool ShowFrozenFrame(TCaptureMode mode, bool capturePointer) {
   return freeze.FreezeAndShow(vs, foreground, pointer, kNormalViewTint, MascotRectFor(vs.Width(), vs.Height()));
 }
 
+// On Wayland: the compositor's copy of every output, made afresh for each capture and
+// kept while its overlay is open.
+std::unique_ptr<TWlScreenSource>& CompositorScreen() {
+  static std::unique_ptr<TWlScreenSource> source;
+  return source;
+}
+
+// Copies the outputs into the frozen screen and connects the overlay's surfaces; null,
+// after telling the user why, when the compositor cannot.
+std::unique_ptr<TWlOverlaySurface> GrabFromCompositor(TCaptureMode mode, bool capturePointer) {
+  std::string error;
+  auto& source = CompositorScreen();
+  source = TWlScreenSource::Connect(capturePointer && mode != TCaptureMode::Zoom, error);
+  std::unique_ptr<TWlOverlaySurface> surface = source ? TWlOverlaySurface::Connect(error) : nullptr;
+  if (!surface) {
+    source.reset();
+    std::fprintf(stderr, "capyra: %s\n", error.c_str());
+    if (MainForm) MainForm->TrayIcon->showMessage(QStringLiteral("Capyra"), QString::fromStdString(error),
+                                                  QSystemTrayIcon::Warning, 15000);
+    return nullptr;
+  }
+  GrabScreen(mode, capturePointer, *source);
+  surface->SetOutputPlaces(source->OutputPlaces());
+  return surface;
+}
+
 std::unique_ptr<TInputForm>& OverlayWindow() {
   static std::unique_ptr<TInputForm> window;
   return window;
@@ -82,6 +112,7 @@ TInputForm& Overlay() {
 }  // namespace
 
 void PrepareCapture() {
+  if (QtRunsOnWayland()) return;  // the compositor is asked at each capture
   // Only the answers about the server's extensions and the mascot's small picture on the
   // server: no frame-sized memory is held while the program waits in the tray.
   Screen().QueryExtensions();
@@ -105,6 +136,7 @@ void ReleaseCaptureMemory() {
   ReleaseScreenGrab();
   if (auto& freeze = ServerFreeze()) freeze->Release();
   if (auto& source = ScreenSource()) source->ReleaseSegment();
+  CompositorScreen().reset();
   // The closed window goes as well, and with it its screen-sized drawing surface; a
   // capture started in between keeps it.
   QTimer::singleShot(0, qApp, [] {
@@ -121,6 +153,7 @@ void ReleaseCaptureResources() {
   // Before the X connection goes away with the application.
   ServerFreeze().reset();
   ScreenSource().reset();
+  CompositorScreen().reset();
   ReleaseScreenGrab();
 }
 
@@ -132,21 +165,24 @@ void PlayOverlaySound(const std::string& name) {
 void StartCapture(TCaptureMode mode) {
   if (InputForm) return;
   const bool capturePointer = MainForm && MainForm->CapCursorBox->isChecked();
+  const bool wayland = QtRunsOnWayland();
+  std::unique_ptr<TWlOverlaySurface> surfaces;
+  if (wayland && !(surfaces = GrabFromCompositor(mode, capturePointer))) return;
   // The X server shows the first frame while the pixels come over.
-  const bool serverFrame = ShowFrozenFrame(mode, capturePointer);
+  const bool serverFrame = !wayland && ShowFrozenFrame(mode, capturePointer);
   if (serverFrame && TraceEnabled()) {
     TraceMark("frame-sent");
     Freeze().WaitShown();
     TraceMark("first-frame");
   }
-  GrabScreen(mode, capturePointer, serverFrame ? static_cast<TScreenSource&>(Freeze()) : Screen());
+  if (!wayland) GrabScreen(mode, capturePointer, serverFrame ? static_cast<TScreenSource&>(Freeze()) : Screen());
   TraceMark("grab");
   // The previous capture goes now that the screen is frozen (a thumbnail or main window
   // on screen is part of the picture).
   if (MainForm) {
     MainForm->DiscardCapture();
     std::string comment, title;
-    if (MainForm->AutoTitleBox->isChecked()) {
+    if (MainForm->AutoTitleBox->isChecked() && !wayland) {
       TXForegroundWindow foreground(QtXcbConnection(), QtRootWindow());
       GetAutoTitle(foreground, comment, title);
     }
@@ -156,7 +192,7 @@ void StartCapture(TCaptureMode mode) {
     MainForm->close();
   }
   TInputForm& overlay = Overlay();
-  overlay.Open(mode == TCaptureMode::Zoom);
+  overlay.Open(mode == TCaptureMode::Zoom, std::move(surfaces));
   InputForm = &overlay;
   if (mode != TCaptureMode::Zoom) PlayOverlaySound("Cap.wav");
   TraceMark("overlay-created");

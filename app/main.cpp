@@ -27,7 +27,8 @@
 #include "platform/QtDisplayMetrics.h"
 #include "platform/Trace.h"
 #include "platform/XConnection.h"
-#include "platform/wayland/WaylandLimits.h"
+#include "platform/QtRunsOnWayland.h"
+#include "platform/wayland/WlOverlaySurface.h"
 #include "text/QuickFontPresets.h"
 #include "ui/AnimClock.h"
 #include "ui/QuickDispMetrics.h"
@@ -66,7 +67,8 @@ int main(int argc, char** argv) {
     default: break;
   }
 
-  // Global hot keys, the screen grab and the overlay need an X server.
+  // Global hot keys, the screen grab and the overlay need an X server, or a wlroots
+  // compositor in a Wayland session.
   if (!qEnvironmentVariableIsSet("QT_QPA_PLATFORM")) qputenv("QT_QPA_PLATFORM", "xcb");
   if (commandLine.Kind == TStartKind::OneShot) return RunOneShot(commandLine.Shot, argc, argv);
   const TPlatformChoice platform = ChoosePlatformFromEnvironment();
@@ -74,11 +76,18 @@ int main(int argc, char** argv) {
     std::fprintf(stderr, "capyra: %s\n", platform.Error.c_str());
     return kExitBadUsage;
   }
-  if (platform.Platform == TDesktopPlatform::Wayland) {
-    std::fprintf(stderr, "%s\n", kWaylandOverlayNotYet);
-    return kExitFailure;
-  }
-  if (qgetenv("QT_QPA_PLATFORM") != "xcb" || qgetenv("DISPLAY").isEmpty()) {
+  const bool wayland = platform.Platform == TDesktopPlatform::Wayland;
+  if (wayland) {
+    // Told before any window or tray icon appears.
+    std::string error;
+    if (!TWlOverlaySurface::CompositorServes(error)) {
+      std::fprintf(stderr, "capyra: %s\n", error.c_str());
+      return kExitFailure;
+    }
+    // Qt's windows go to the same compositor as the overlay (CAPYRA_PLATFORM=x11 is the
+    // way to run on XWayland).
+    if (!qgetenv("QT_QPA_PLATFORM").startsWith("wayland")) qputenv("QT_QPA_PLATFORM", "wayland");
+  } else if (qgetenv("QT_QPA_PLATFORM") != "xcb" || qgetenv("DISPLAY").isEmpty()) {
     std::fprintf(stderr, "Capyra needs an X11 desktop: the Qt platform \"xcb\" and $DISPLAY.\n");
     return 1;
   }
@@ -88,7 +97,11 @@ int main(int argc, char** argv) {
   QApplication app(argc, argv);
   QApplication::setApplicationName(QStringLiteral("Capyra"));
   QApplication::setQuitOnLastWindowClosed(false);
-  if (QGuiApplication::platformName() != QLatin1String("xcb") || !QtXcbConnection()) {
+  if (wayland && !QtRunsOnWayland()) {
+    std::fprintf(stderr, "capyra: Qt's Wayland platform is missing (Debian's qt6-wayland)\n");
+    return kExitFailure;
+  }
+  if (!wayland && (QGuiApplication::platformName() != QLatin1String("xcb") || !QtXcbConnection())) {
     std::fprintf(stderr, "Capyra needs an X11 desktop (Qt platform \"xcb\" with a connection to $DISPLAY).\n");
     return 1;
   }

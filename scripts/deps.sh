@@ -11,7 +11,7 @@ run_pkgs=(
   libxcb-keysyms1-dev libxcb-present-dev
   libfreetype-dev libfontconfig-dev libagg-dev libpng-dev zlib1g-dev libjpeg62-turbo-dev libdeflate-dev
   libcanberra-dev libasound2-dev libdbus-1-dev fonts-dejavu-core fonts-liberation2 fonts-open-sans fonts-wqy-microhei xdg-utils
-  libwayland-dev wayland-protocols
+  libwayland-dev wayland-protocols libxkbcommon-dev qt6-wayland
   dpkg-dev file
 )
 test_pkgs=(

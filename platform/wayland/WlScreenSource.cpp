@@ -313,6 +313,13 @@ TForegroundWindowSource& TWlScreenSource::ForegroundWindows() {
   }
   return *foreground_;
 }
+
+std::vector<TWlOutputPlace> TWlScreenSource::OutputPlaces() const {
+  std::vector<TWlOutputPlace> places;
+  for (const auto& o : outputs_) places.push_back(TWlOutputPlace{o->Name, o->Place});
+  return places;
+}
+
 bool TWlScreenSource::ReadPointerImage(TPointerImage&) { return false; }
 
 bool TWlScreenSource::DispatchUntil(bool (*done)(const TWlScreenSource&), int timeoutMs) {

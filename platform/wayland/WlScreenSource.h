@@ -23,6 +23,12 @@ namespace capyra {
 class TWlToplevels;
 class TWlForegroundWindow;
 
+// Where an output's pixels are in the frozen screen (screen coordinates).
+struct TWlOutputPlace {
+  std::string Name;  // the compositor's name of the output ("HEADLESS-1", "eDP-1")
+  TRect Place;
+};
+
 class TWlScreenSource : public TScreenSource {
  public:
   // Connects to the compositor of $WAYLAND_DISPLAY and learns its outputs. Null, with
@@ -38,6 +44,7 @@ class TWlScreenSource : public TScreenSource {
   bool CopyScreen(const TRect& s, TDIB& dest, int32_t x, int32_t y) override;
   std::unique_ptr<TDIB> GrabInPlace(const TRect& s) override;
   bool ReadPointerImage(TPointerImage& image) override;
+  std::vector<TWlOutputPlace> OutputPlaces() const;
 
   // The window in front as the compositor told it at Connect, for the auto title; none
   // where the compositor does not list its windows.

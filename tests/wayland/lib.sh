@@ -106,3 +106,77 @@ run_capyra() {
   as_wl_user "$CAPYRA" "$@" 2>"$WORK/stderr" >/dev/null || STATUS=$?
   cat "$WORK/stderr" >>"$WORK/app.log"
 }
+
+# hold_input LAYOUT_W LAYOUT_H: input devices for the headless seat, which has some only
+# while virtual ones exist. A keyboard is held for the whole test, so that the seat does not
+# lose and regain its keyboard with every wtype (the first key of a new keyboard can reach
+# a client before its keyboard object does), and a virtual pointer that `pointer` moves and
+# presses through a pipe (sway 1.7's `swaymsg seat seat0 cursor set` sends no motion while
+# a button is held, so it cannot drag). The layout's size maps `pointer move` positions.
+hold_input() {
+  LAYOUT_W="$1" LAYOUT_H="$2"
+  spawn_as_wl_user "$WORK/keyboard.log" wtype -s 600000
+  local helper="${CAPYRA_HOLD_POINTER:-$(dirname "$CAPYRA")/capyra_hold_virtual_pointer}"
+  [ -x "$helper" ] || fail "the pointer helper $helper is not built"
+  mkfifo "$WORK/pointer.in"
+  exec 7<>"$WORK/pointer.in"  # kept open, so that the helper's reading end never sees an end
+  spawn_as_wl_user "$WORK/pointer.log" "$helper" --with-keyboard --commands "$WORK/pointer.in"
+  wait_for 10 "the seat got no virtual pointer and keyboard" grep -q '^ready' "$WORK/pointer.log"
+}
+
+# pointer move X Y | pointer press [BUTTON] | pointer release [BUTTON] | pointer wheel N:
+# the virtual pointer; BUTTON is left (when none is named), right or middle; N notches of
+# the wheel, negative away from the user.
+pointer() {
+  if [ "$1" = move ]; then echo "move $2 $3 $LAYOUT_W $LAYOUT_H" >&7; else echo "$*" >&7; fi
+  sleep 0.05
+}
+
+# The compositor draws that pointer into the outputs: between gestures it rests in the
+# layout's bottom-right corner, which comparisons leave out (sway's hide_cursor would take
+# the seat's devices away from its clients).
+park_pointer() { pointer move $((LAYOUT_W - 1)) $((LAYOUT_H - 1)); }
+
+# start_capyra_tray: a session bus (on which `capyra --capture` reaches the program that
+# runs), then the program in the tray with its trace in $WORK/app.log, APP_PID its pid.
+# Captures go to $WL_DIR/Desktop as PNG without asking; the pointer is left out of them.
+start_capyra_tray() {
+  spawn_as_wl_user "$WORK/dbus.log" dbus-daemon --session --nofork --nopidfile \
+    --address="unix:path=$WL_RUNTIME/bus"
+  export DBUS_SESSION_BUS_ADDRESS="unix:path=$WL_RUNTIME/bus"
+  wait_for 10 "the session bus did not start" test -S "$WL_RUNTIME/bus"
+  mkdir -p "$WL_DIR/config/Capyra" "$WL_DIR/Desktop"
+  printf '[Software\\Capyra]\nAfterCaptureSel=1\nFormatSel=0\nAlwaysCBBox=0\nCapCursorBox=0\n' \
+    >"$WL_DIR/config/Capyra/registry.ini"
+  [ "$(id -u)" -ne 0 ] || chown -R "$WL_USER:" "$WL_DIR/config" "$WL_DIR/Desktop"
+  spawn_as_wl_user "$WORK/app.log" env CAPYRA_TRACE=1 ${CAPYRA_WL_DEBUG:+WAYLAND_DEBUG=1} "$CAPYRA" /Tray
+  APP_PID="${PIDS[-1]}"
+  wait_for 20 "the program did not start in the tray" grep -q '^capyra-trace capture-service registered' \
+    "$WORK/app.log"
+}
+app_alive() { kill -0 "$APP_PID" 2>/dev/null; }
+
+# tinted_at X Y PICTURE: grim's pixel at (X, Y) is PICTURE's there under the overlay's tint
+# (premultiplied alpha 87, R 9, G 34, B 54), within one step.
+tinted_at() {
+  as_wl_user grim -t png "$WL_DIR/probe.png" || return 1
+  local r g b br bg bb
+  read -r r g b <<<"$(file_pixel "$WL_DIR/probe.png" "$1" "$2")"
+  read -r br bg bb <<<"$(file_pixel "$3" "$1" "$2")"
+  awk -v r="$r" -v g="$g" -v b="$b" -v br="$br" -v bg="$bg" -v bb="$bb" '
+    function e(t, d) { return t + d * 168 / 255 }
+    function off(a, x) { return a > x ? a - x : x - a }
+    BEGIN { exit !(off(r, e(9, br)) < 1.5 && off(g, e(34, bg)) < 1.5 && off(b, e(54, bb)) < 1.5) }'
+}
+
+# open_overlay X Y PICTURE: `capyra --capture`, as a key binding runs it, with the pointer
+# parked; returns once grim shows (X, Y) of PICTURE under the tint.
+open_overlay() {
+  park_pointer
+  run_capyra --capture
+  [ "$STATUS" -eq 0 ] || fail "capyra --capture: status $STATUS ($(cat "$WORK/stderr"))"
+  wait_for 10 "the overlay did not come on the screen" tinted_at "$1" "$2" "$3"
+}
+
+# saved: a PNG is on the desktop.
+saved() { ls "$WL_DIR/Desktop"/*.png >/dev/null 2>&1; }

@@ -1,6 +1,6 @@
 #!/usr/bin/env bash
-# What the program says where Wayland cannot serve it yet: the overlay in a Wayland
-# session, a compositor without wlr-screencopy (weston), no
+# What the program says where Wayland cannot serve it: a Wayland session without its
+# compositor, a compositor without wlr-screencopy (weston), no
 # compositor at all, and a CAPYRA_PLATFORM that names no platform.
 source "$(dirname "$0")/../e2e/lib.sh"
 source "$(dirname "$0")/lib.sh"
@@ -21,12 +21,12 @@ expect() {
   [ "$(wc -l <"$WORK/stderr")" -le 2 ] || fail "capyra $*: said more than one message: $(cat "$WORK/stderr")"
 }
 
-# The choice is the environment's: no compositor is needed to be told.
-overlay_texts=("overlay does not run on Wayland yet" "capyra --full" "X11 session")
-WAYLAND_DISPLAY=wayland-77 expect 1 "${overlay_texts[@]}" --
-XDG_SESSION_TYPE=wayland expect 1 "${overlay_texts[@]}" -- /Tray
+# The choice is the environment's: a Wayland session without its compositor is told so
+# before any window appears.
+WAYLAND_DISPLAY=wayland-77 expect 1 "cannot reach the Wayland compositor" --
+XDG_SESSION_TYPE=wayland expect 1 "cannot reach the Wayland compositor" -- /Tray
 WAYLAND_DISPLAY=wayland-77 expect 1 "cannot reach the Wayland compositor" -- --full --clipboard
-CAPYRA_PLATFORM=wayland expect 1 "${overlay_texts[@]}" --
+CAPYRA_PLATFORM=wayland expect 1 "cannot reach the Wayland compositor" --
 CAPYRA_PLATFORM=mir expect 2 "CAPYRA_PLATFORM must be x11 or wayland" --
 CAPYRA_PLATFORM=mir expect 2 "CAPYRA_PLATFORM must be x11 or wayland" -- --full -o "$WL_DIR/a.png"
 WAYLAND_DISPLAY=wayland-77 expect 1 "cannot reach the Wayland compositor" -- --full -o "$WL_DIR/b.png"
@@ -39,5 +39,7 @@ spawn_as_wl_user "$WORK/weston.log" weston --backend=headless-backend.so --socke
   --height=480 --idle-time=0
 wait_for 10 "weston made no socket (log: $(tail -n 3 "$WORK/weston.log"))" test -S "$WL_RUNTIME/wayland-weston"
 WAYLAND_DISPLAY=wayland-weston expect 1 "zwlr_screencopy_manager_v1" "X11 session" -- --full -o "$WL_DIR/d.png"
+# The program in the tray is told the same before it starts.
+WAYLAND_DISPLAY=wayland-weston expect 1 "zwlr_screencopy_manager_v1" "X11 session" -- /Tray
 [ -z "$(ls "$WL_DIR" | grep -E '\.png$')" ] || fail "a failed capture left $(ls "$WL_DIR")"
 echo PASS

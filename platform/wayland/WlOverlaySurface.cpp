@@ -1,0 +1,400 @@
+#include "platform/wayland/WlOverlaySurface.h"
+
+#include <wayland-client.h>
+
+#include <QAbstractEventDispatcher>
+#include <QSocketNotifier>
+#include <QTimer>
+#include <algorithm>
+#include <cstring>
+#include <string_view>
+
+#include "platform/wayland/WlScreenSource.h"
+#include "platform/wayland/WlShmBuffer.h"
+#include "viewporter-client-protocol.h"
+// The generated header names a parameter "namespace", a C++ keyword.
+#define namespace layer_namespace
+#include "wlr-layer-shell-unstable-v1-client-protocol.h"
+#undef namespace
+#include "xdg-output-unstable-v1-client-protocol.h"
+
+namespace capyra {
+
+namespace {
+const char kX11Works[] = "in an X11 session capyra works in full";
+
+// One of an output's two buffers, and where it still shows an older picture.
+struct TBufferSlot {
+  std::unique_ptr<TWlShmBuffer> Shm;
+  bool Busy = false;  // the compositor reads it
+  QRegion Stale;      // picture coordinates
+};
+}  // namespace
+
+struct TWlOverlaySurface::TOutput {
+  TWlOverlaySurface* Owner = nullptr;
+  uint32_t Name = 0;
+  wl_output* Output = nullptr;
+  zxdg_output_v1* Xdg = nullptr;
+  std::string OutputName;
+  int32_t LogicalX = 0, LogicalY = 0;
+  wl_surface* Surface = nullptr;
+  zwlr_layer_surface_v1* Layer = nullptr;
+  wp_viewport* Viewport = nullptr;
+  int32_t Width = 0, Height = 0;  // as configured
+  bool Configured = false;
+  wl_callback* FrameCallback = nullptr;
+  TBufferSlot Buffers[2];
+  QRegion Unsent;  // drawn into the picture, not sent to this output yet
+  bool NeverSent = true;
+
+  // Where this output's surface shows the picture: the frozen screen's place of the
+  // output, else its logical place.
+  QRect Place() const {
+    for (const TWlOutputPlace& p : Owner->places_) {
+      if (p.Name == OutputName && !OutputName.empty()) {
+        return QRect(p.Place.Left - Owner->origin_.X, p.Place.Top - Owner->origin_.Y, p.Place.Width(),
+                     p.Place.Height());
+      }
+    }
+    return QRect(LogicalX - Owner->origin_.X, LogicalY - Owner->origin_.Y, Width, Height);
+  }
+  // Picture pixels per surface unit.
+  double Scale() const { return Width > 0 ? static_cast<double>(Place().width()) / Width : 1.0; }
+  void DropSurface() {
+    if (FrameCallback) wl_callback_destroy(FrameCallback);
+    FrameCallback = nullptr;
+    for (TBufferSlot& b : Buffers) b = TBufferSlot{};
+    if (Viewport) wp_viewport_destroy(Viewport);
+    Viewport = nullptr;
+    if (Layer) zwlr_layer_surface_v1_destroy(Layer);
+    Layer = nullptr;
+    if (Surface) wl_surface_destroy(Surface);
+    Surface = nullptr;
+    Configured = false;
+    NeverSent = true;
+    Unsent = QRegion();
+  }
+};
+
+struct TWlOverlaySurface::TEvents {
+  static void Global(void* data, wl_registry* registry, uint32_t name, const char* interface, uint32_t version) {
+    auto* self = static_cast<TWlOverlaySurface*>(data);
+    const std::string_view i(interface);
+    if (i == wl_compositor_interface.name && version >= 4) {
+      self->compositor_ = static_cast<wl_compositor*>(wl_registry_bind(registry, name, &wl_compositor_interface, 4));
+    } else if (i == wl_shm_interface.name) {
+      self->shm_ = static_cast<wl_shm*>(wl_registry_bind(registry, name, &wl_shm_interface, 1));
+    } else if (i == wl_seat_interface.name && !self->seat_) {
+      self->seat_ = static_cast<wl_seat*>(wl_registry_bind(registry, name, &wl_seat_interface, std::min(version, 5u)));
+    } else if (i == zwlr_layer_shell_v1_interface.name) {
+      self->layerShell_ = static_cast<zwlr_layer_shell_v1*>(
+          wl_registry_bind(registry, name, &zwlr_layer_shell_v1_interface, std::min(version, 3u)));
+    } else if (i == wp_viewporter_interface.name) {
+      self->viewporter_ = static_cast<wp_viewporter*>(wl_registry_bind(registry, name, &wp_viewporter_interface, 1));
+    } else if (i == zxdg_output_manager_v1_interface.name) {
+      self->xdgOutputs_ = static_cast<zxdg_output_manager_v1*>(
+          wl_registry_bind(registry, name, &zxdg_output_manager_v1_interface, std::min(version, 2u)));
+    } else if (i == wl_output_interface.name) {
+      auto o = std::make_unique<TOutput>();
+      o->Owner = self;
+      o->Name = name;
+      o->Output = static_cast<wl_output*>(wl_registry_bind(registry, name, &wl_output_interface, 1));
+      self->outputs_.push_back(std::move(o));
+    }
+  }
+  // An output that goes while the overlay is open takes its surface with it.
+  static void GlobalRemove(void* data, wl_registry*, uint32_t name) {
+    auto* self = static_cast<TWlOverlaySurface*>(data);
+    auto& outputs = self->outputs_;
+    for (auto it = outputs.begin(); it != outputs.end(); ++it) {
+      if ((*it)->Name != name) continue;
+      (*it)->DropSurface();
+      if ((*it)->Xdg) zxdg_output_v1_destroy((*it)->Xdg);
+      wl_output_destroy((*it)->Output);
+      outputs.erase(it);
+      return;
+    }
+  }
+
+  static void LogicalPosition(void* data, zxdg_output_v1*, int32_t x, int32_t y) {
+    auto* o = static_cast<TOutput*>(data);
+    o->LogicalX = x;
+    o->LogicalY = y;
+  }
+  static void LogicalSize(void*, zxdg_output_v1*, int32_t, int32_t) {}
+  static void XdgDone(void*, zxdg_output_v1*) {}
+  static void XdgName(void* data, zxdg_output_v1*, const char* name) { static_cast<TOutput*>(data)->OutputName = name; }
+  static void XdgDescription(void*, zxdg_output_v1*, const char*) {}
+
+  static void Configure(void* data, zwlr_layer_surface_v1* layer, uint32_t serial, uint32_t width, uint32_t height) {
+    auto* o = static_cast<TOutput*>(data);
+    zwlr_layer_surface_v1_ack_configure(layer, serial);
+    const auto w = static_cast<int32_t>(width), h = static_cast<int32_t>(height);
+    if (o->Configured && w == o->Width && h == o->Height) return;
+    // A new size: new buffers, the whole surface drawn again.
+    for (TBufferSlot& b : o->Buffers) b = TBufferSlot{};
+    o->Width = w;
+    o->Height = h;
+    o->Configured = w > 0 && h > 0;
+    // A scaled output: the buffer holds the picture's pixels, the viewport gives them the
+    // surface's logical size.
+    const QRect place = o->Place();
+    if (o->Configured && (place.width() != w || place.height() != h) && o->Owner->viewporter_) {
+      if (!o->Viewport) o->Viewport = wp_viewporter_get_viewport(o->Owner->viewporter_, o->Surface);
+      wp_viewport_set_destination(o->Viewport, w, h);
+    }
+    o->NeverSent = true;
+    o->Unsent = QRegion(o->Place()).intersected(QRect(0, 0, o->Owner->frame_->Width(), o->Owner->frame_->Height()));
+    o->Owner->Schedule();
+  }
+  static void Closed(void* data, zwlr_layer_surface_v1*) { static_cast<TOutput*>(data)->DropSurface(); }
+
+  static void FrameDone(void* data, wl_callback* callback, uint32_t) {
+    auto* o = static_cast<TOutput*>(data);
+    wl_callback_destroy(callback);
+    o->FrameCallback = nullptr;
+    o->Owner->Schedule();
+  }
+
+  static void Release(void* data, wl_buffer*) {
+    auto* slot = static_cast<TBufferSlot*>(data);
+    slot->Busy = false;
+  }
+};
+
+namespace {
+const wl_registry_listener kRegistryListener = {TWlOverlaySurface::TEvents::Global,
+                                                TWlOverlaySurface::TEvents::GlobalRemove};
+const zxdg_output_v1_listener kXdgOutputListener = {
+    TWlOverlaySurface::TEvents::LogicalPosition, TWlOverlaySurface::TEvents::LogicalSize,
+    TWlOverlaySurface::TEvents::XdgDone, TWlOverlaySurface::TEvents::XdgName,
+    TWlOverlaySurface::TEvents::XdgDescription};
+const zwlr_layer_surface_v1_listener kLayerListener = {TWlOverlaySurface::TEvents::Configure,
+                                                       TWlOverlaySurface::TEvents::Closed};
+const wl_callback_listener kFrameListener = {TWlOverlaySurface::TEvents::FrameDone};
+const wl_buffer_listener kBufferListener = {TWlOverlaySurface::TEvents::Release};
+}  // namespace
+
+TWlOverlaySurface::TWlOverlaySurface(wl_display* display) : display_(display) {}
+
+std::unique_ptr<TWlOverlaySurface> TWlOverlaySurface::Connect(std::string& error) {
+  wl_display* display = wl_display_connect(nullptr);
+  if (!display) {
+    error = "cannot reach the Wayland compositor (is WAYLAND_DISPLAY set, and its socket in XDG_RUNTIME_DIR?)";
+    return nullptr;
+  }
+  std::unique_ptr<TWlOverlaySurface> surface(new TWlOverlaySurface(display));
+  if (!surface->Bind(error)) return nullptr;
+  return surface;
+}
+
+bool TWlOverlaySurface::CompositorServes(std::string& error) {
+  return TWlScreenSource::Connect(false, error) && Connect(error);
+}
+
+bool TWlOverlaySurface::Bind(std::string& error) {
+  registry_ = wl_display_get_registry(display_);
+  wl_registry_add_listener(registry_, &kRegistryListener, this);
+  if (wl_display_roundtrip(display_) < 0) {
+    error = "the Wayland compositor closed the connection";
+    return false;
+  }
+  if (!layerShell_) {
+    error = std::string("this Wayland compositor does not offer zwlr_layer_shell_v1 (wlr-layer-shell), on which "
+                        "capyra shows its overlay; ") +
+            kX11Works;
+    return false;
+  }
+  if (!compositor_ || !shm_) {
+    error = std::string("this Wayland compositor offers no wl_compositor of version 4 or no shared memory; ") +
+            kX11Works;
+    return false;
+  }
+  input_ = std::make_unique<TWlSeatInput>(
+      seat_, compositor_, shm_, [this](wl_surface* surface, TPoint& offset, double& scale) {
+        for (auto& o : outputs_) {
+          if (o->Surface != surface) continue;
+          const QRect place = o->Place();
+          offset = TPoint{place.x(), place.y()};
+          scale = o->Viewport ? o->Scale() : 1.0;
+          return true;
+        }
+        return false;
+      });
+  if (xdgOutputs_) {
+    for (auto& o : outputs_) {
+      o->Xdg = zxdg_output_manager_v1_get_xdg_output(xdgOutputs_, o->Output);
+      zxdg_output_v1_add_listener(o->Xdg, &kXdgOutputListener, o.get());
+    }
+    if (wl_display_roundtrip(display_) < 0) {
+      error = "the Wayland compositor closed the connection";
+      return false;
+    }
+  }
+  return true;
+}
+
+TWlOverlaySurface::~TWlOverlaySurface() {
+  delete notifier_;  // its connections go with it
+  Hide();
+  input_.reset();
+  for (auto& o : outputs_) {
+    if (o->Xdg) zxdg_output_v1_destroy(o->Xdg);
+    wl_output_destroy(o->Output);
+  }
+  outputs_.clear();
+  if (seat_) wl_seat_destroy(seat_);
+  if (viewporter_) wp_viewporter_destroy(viewporter_);
+  if (xdgOutputs_) zxdg_output_manager_v1_destroy(xdgOutputs_);
+  if (layerShell_) zwlr_layer_shell_v1_destroy(layerShell_);
+  if (shm_) wl_shm_destroy(shm_);
+  if (compositor_) wl_compositor_destroy(compositor_);
+  if (registry_) wl_registry_destroy(registry_);
+  wl_display_flush(display_);
+  wl_display_disconnect(display_);
+}
+
+void TWlOverlaySurface::Dispatch() {
+  if (wl_display_dispatch(display_) < 0) {
+    // The compositor went away: nothing more comes on this connection.
+    if (notifier_) notifier_->setEnabled(false);
+    return;
+  }
+  Flush();
+}
+
+void TWlOverlaySurface::Flush() {
+  wl_display_dispatch_pending(display_);
+  wl_display_flush(display_);
+}
+
+void TWlOverlaySurface::Show(TPoint origin, int32_t width, int32_t height, TPaint paint,
+                             TWlSeatInput::THandlers handlers) {
+  Hide();
+  if (!notifier_) {
+    // From here on the Qt main loop reads the connection, and whatever was asked for is
+    // sent before it waits.
+    notifier_ = new QSocketNotifier(wl_display_get_fd(display_), QSocketNotifier::Read);
+    QObject::connect(notifier_, &QSocketNotifier::activated, notifier_, [this] { Dispatch(); });
+    if (auto* dispatcher = QAbstractEventDispatcher::instance()) {
+      QObject::connect(dispatcher, &QAbstractEventDispatcher::aboutToBlock, notifier_, [this] { Flush(); });
+    }
+  }
+  origin_ = origin;
+  paint_ = std::move(paint);
+  frame_ = std::make_unique<TDIB>(std::max(width, 1), std::max(height, 1), 32);
+  unpainted_ = QRegion(0, 0, frame_->Width(), frame_->Height());
+  input_->Route(origin, std::move(handlers));
+  for (auto& o : outputs_) {
+    o->Surface = wl_compositor_create_surface(compositor_);
+    o->Layer = zwlr_layer_shell_v1_get_layer_surface(layerShell_, o->Surface, o->Output,
+                                                     ZWLR_LAYER_SHELL_V1_LAYER_OVERLAY, "capyra-overlay");
+    zwlr_layer_surface_v1_add_listener(o->Layer, &kLayerListener, o.get());
+    zwlr_layer_surface_v1_set_anchor(o->Layer, ZWLR_LAYER_SURFACE_V1_ANCHOR_TOP | ZWLR_LAYER_SURFACE_V1_ANCHOR_BOTTOM |
+                                                   ZWLR_LAYER_SURFACE_V1_ANCHOR_LEFT |
+                                                   ZWLR_LAYER_SURFACE_V1_ANCHOR_RIGHT);
+    // The whole output, panels' reserved edges included.
+    zwlr_layer_surface_v1_set_exclusive_zone(o->Layer, -1);
+    zwlr_layer_surface_v1_set_keyboard_interactivity(o->Layer, 1);  // exclusive
+    zwlr_layer_surface_v1_set_size(o->Layer, 0, 0);
+    wl_surface_commit(o->Surface);  // asks for the first configure
+  }
+  shown_ = true;
+  wl_display_flush(display_);
+}
+
+void TWlOverlaySurface::Hide() {
+  if (!shown_) return;
+  shown_ = false;
+  for (auto& o : outputs_) o->DropSurface();
+  unpainted_ = QRegion();
+  wl_display_flush(display_);
+}
+
+void TWlOverlaySurface::Damage(const QRegion& region) {
+  if (!shown_ || !frame_) return;
+  unpainted_ += region.intersected(QRect(0, 0, frame_->Width(), frame_->Height()));
+  Schedule();
+}
+
+bool TWlOverlaySurface::Ready(const TOutput& o) const {
+  return o.Configured && !o.FrameCallback && (!o.Buffers[0].Busy || !o.Buffers[1].Busy);
+}
+
+void TWlOverlaySurface::Schedule() {
+  if (!shown_ || scheduled_) return;
+  bool work = false;
+  for (auto& o : outputs_) {
+    if (Ready(*o) && (!o->Unsent.isEmpty() || !unpainted_.intersected(o->Place()).isEmpty())) work = true;
+  }
+  if (!work) return;
+  // Once the events at hand are handled: damage that comes with them joins this frame.
+  scheduled_ = true;
+  QTimer::singleShot(0, notifier_, [this] {
+    scheduled_ = false;
+    Present();
+  });
+}
+
+void TWlOverlaySurface::Present() {
+  if (!shown_) return;
+  if (!unpainted_.isEmpty()) {
+    const QRegion painted = unpainted_;
+    unpainted_ = QRegion();
+    paint_(painted, *frame_);
+    for (auto& o : outputs_) {
+      const QRegion mine = painted.intersected(o->Place());
+      if (mine.isEmpty()) continue;
+      o->Unsent += mine;
+      for (TBufferSlot& b : o->Buffers) b.Stale += mine;
+    }
+  }
+  for (auto& o : outputs_) Send(*o);
+  wl_display_flush(display_);
+}
+
+void TWlOverlaySurface::Send(TOutput& o) {
+  if (!Ready(o) || o.Unsent.isEmpty()) return;
+  const QRect place = o.Place();
+  TBufferSlot* slot = !o.Buffers[0].Busy ? &o.Buffers[0] : &o.Buffers[1];
+  // Without a viewport the buffer is the surface's size (one picture pixel a unit).
+  const int32_t bufferWidth = o.Viewport ? place.width() : o.Width;
+  const int32_t bufferHeight = o.Viewport ? place.height() : o.Height;
+  if (!slot->Shm) {
+    slot->Shm = TWlShmBuffer::Create(shm_, bufferWidth, bufferHeight, bufferWidth * 4, WL_SHM_FORMAT_XRGB8888);
+    if (!slot->Shm) return;
+    wl_buffer_add_listener(slot->Shm->Buffer(), &kBufferListener, slot);
+    // Fresh memory is black: all of what the picture covers must be copied.
+    slot->Stale = QRegion(place);
+  }
+  // The buffer catches up with the picture, and the compositor hears what changed since
+  // the frame it shows.
+  const QRect frameRect(0, 0, frame_->Width(), frame_->Height());
+  const QRect bufferRect(place.x(), place.y(), bufferWidth, bufferHeight);
+  for (const QRect& r : slot->Stale.intersected(frameRect).intersected(bufferRect)) {
+    const size_t bytes = static_cast<size_t>(r.width()) * 4;
+    for (int32_t y = r.top(); y <= r.bottom(); ++y) {
+      uint8_t* to = slot->Shm->Pixels() + static_cast<size_t>(y - place.y()) * static_cast<size_t>(bufferWidth) * 4 +
+                    static_cast<size_t>(r.left() - place.x()) * 4;
+      std::memcpy(to, frame_->ScanLine(y) + static_cast<size_t>(r.left()) * 4, bytes);
+    }
+  }
+  slot->Stale = QRegion();
+  wl_surface_attach(o.Surface, slot->Shm->Buffer(), 0, 0);
+  if (o.NeverSent) {
+    wl_surface_damage_buffer(o.Surface, 0, 0, bufferWidth, bufferHeight);
+  } else {
+    for (const QRect& r : o.Unsent) {
+      wl_surface_damage_buffer(o.Surface, r.x() - place.x(), r.y() - place.y(), r.width(), r.height());
+    }
+  }
+  o.NeverSent = false;
+  o.Unsent = QRegion();
+  o.FrameCallback = wl_surface_frame(o.Surface);
+  wl_callback_add_listener(o.FrameCallback, &kFrameListener, &o);
+  wl_surface_commit(o.Surface);
+  slot->Busy = true;
+}
+
+}  // namespace capyra
