@@ -1,6 +1,7 @@
 #include "app/StartCapture.h"
 
 #include <QApplication>
+#include <QFileInfo>
 #include <QTimer>
 #include <cstdio>
 #include <memory>
@@ -185,6 +186,11 @@ void StartCapture(TCaptureMode mode) {
     if (MainForm->AutoTitleBox->isChecked() && !wayland) {
       TXForegroundWindow foreground(QtXcbConnection(), QtRootWindow());
       GetAutoTitle(foreground, comment, title);
+    } else if (MainForm->AutoTitleBox->isChecked() && CompositorScreen()) {
+      // The compositor listed its windows as the copy was made, before the overlay took
+      // the keyboard; our own windows (known by Qt's application id) are left out.
+      CompositorScreen()->IgnoreOwnWindows(QFileInfo(QCoreApplication::applicationFilePath()).baseName().toStdString());
+      GetAutoTitle(CompositorScreen()->ForegroundWindows(), comment, title);
     }
     MainForm->TitleEdit->setText(QString::fromStdString(title));
     MainForm->CommentEdit->setText(QString::fromStdString(comment));

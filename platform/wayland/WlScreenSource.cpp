@@ -303,7 +303,7 @@ bool TWlScreenSource::ForegroundWindowRect(TRect& r) {
 TForegroundWindowSource& TWlScreenSource::ForegroundWindows() {
   if (!foreground_) {
     if (toplevels_) {
-      foreground_ = std::make_unique<TWlForegroundWindow>(*toplevels_);
+      foreground_ = std::make_unique<TWlForegroundWindow>(*toplevels_, ownAppId_);
     } else {
       struct TNone : TForegroundWindowSource {
         TForegroundWindow ForegroundWindow() override { return {}; }

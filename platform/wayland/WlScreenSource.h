@@ -49,6 +49,8 @@ class TWlScreenSource : public TScreenSource {
   // The window in front as the compositor told it at Connect, for the auto title; none
   // where the compositor does not list its windows.
   TForegroundWindowSource& ForegroundWindows();
+  // Leaves the windows of OwnAppId (the running program's) out of ForegroundWindows.
+  void IgnoreOwnWindows(std::string ownAppId) { ownAppId_ = std::move(ownAppId); }
 
   struct TOutput;  // one wl_output, what we know of it and its copy
 
@@ -71,6 +73,7 @@ class TWlScreenSource : public TScreenSource {
   std::vector<std::unique_ptr<TOutput>> outputs_;
   std::unique_ptr<TWlToplevels> toplevels_;  // null without foreign-toplevel
   std::unique_ptr<TForegroundWindowSource> foreground_;
+  std::string ownAppId_;
   bool copied_ = false, copyOk_ = false;
 };
 

@@ -96,7 +96,7 @@ const TWlToplevel* TWlToplevels::Activated() const {
 TForegroundWindow TWlForegroundWindow::ForegroundWindow() {
   TForegroundWindow w;
   const TWlToplevel* t = toplevels_.Activated();
-  if (!t) return w;
+  if (!t || (!ownAppId_.empty() && t->AppId == ownAppId_)) return w;
   w.Exists = true;
   w.Visible = !t->Minimized;
   w.Caption = t->Title;

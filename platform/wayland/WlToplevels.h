@@ -52,11 +52,15 @@ class TWlToplevels {
 // no toplevel activated is the desktop in front.
 class TWlForegroundWindow : public TForegroundWindowSource {
  public:
-  explicit TWlForegroundWindow(const TWlToplevels& toplevels) : toplevels_(toplevels) {}
+  // A window of OwnAppId (this program's own, when given) is no window in front: the
+  // capture is of what the user was working on.
+  explicit TWlForegroundWindow(const TWlToplevels& toplevels, std::string ownAppId = {})
+      : toplevels_(toplevels), ownAppId_(std::move(ownAppId)) {}
   TForegroundWindow ForegroundWindow() override;
 
  private:
   const TWlToplevels& toplevels_;
+  std::string ownAppId_;
 };
 
 }  // namespace capyra

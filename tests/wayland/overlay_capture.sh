@@ -8,7 +8,7 @@
 # button goes again while Backspace is held; Ctrl and the wheel magnify and come back.
 source "$(dirname "$0")/../e2e/lib.sh"
 source "$(dirname "$0")/lib.sh"
-need sway swaybg grim swaymsg wtype dbus-daemon
+need sway swaybg grim swaymsg wtype dbus-daemon weston-flower
 wl_prepare
 W=800 H=600
 convert -size "${W}x${H}" plasma:fractal -depth 8 "$WORK/background.png"
@@ -108,6 +108,28 @@ park_pointer
 as_wl_user wtype -k Escape
 wait_for 10 "Esc did not take the overlay off the screen" background_shown
 app_alive || fail "the program ended"
+
+# The capture's title is the window in front's, read from the compositor before the
+# overlay takes the keyboard.
+spawn_as_wl_user "$WORK/flower.log" weston-flower
+flower_in_front() { as_wl_user swaymsg -t get_tree | python3 -c '
+import json, sys
+def walk(n):
+    yield n
+    for c in n.get("nodes", []) + n.get("floating_nodes", []):
+        yield from walk(c)
+sys.exit(0 if any(n.get("name") == "Flower" and n.get("focused") for n in walk(json.load(sys.stdin))) else 1)'; }
+titles() { grep -c '^capyra-trace title' "$WORK/app.log" || true; }
+wait_for 10 "weston-flower's window did not come in front" flower_in_front
+before="$(titles)"
+park_pointer
+run_capyra --capture
+[ "$STATUS" -eq 0 ] || fail "capyra --capture: status $STATUS ($(cat "$WORK/stderr"))"
+titled() { [ "$(titles)" -gt "$before" ]; }
+wait_for 10 "the capture traced no title" titled
+title="$(grep '^capyra-trace title' "$WORK/app.log" | tail -n 1 | sed 's/^capyra-trace title //')"
+[ "$title" = "Flower" ] || fail "the title is '$title', not the window in front's 'Flower'"
+as_wl_user wtype -k Escape
 # It ends when asked, as at the end of the session (under the sanitizers, what it leaves
 # behind is reported now, in its log).
 kill -TERM "$APP_PID"
