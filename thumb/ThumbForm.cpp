@@ -206,6 +206,7 @@ void TThumbForm::Tick(int32_t skipped, int32_t intervalMs) {
   }
   watch.MainActive = desk_.MainActive();
   watch.PointerInside = PointerInside();
+  watch.ScreenSaverOn = desk_.ScreenSaverOn();
   if (!ThumbRuns(watch)) {
     // Nobody looks: no more ticks until something wakes the thumbnail.
     resting_ = true;

@@ -26,6 +26,7 @@ class TFakeDesk : public TThumbDesk {
   int32_t MainClientMiddleY() const override { return (main.Top + main.Bottom) / 2; }
   bool MainVisible() const override { return mainVisible; }
   bool MainActive() const override { return mainActive; }
+  bool ScreenSaverOn() const override { return screenSaver; }
   void RaiseMain() override { ++raises; }
   void DragOut() override {
     ++drags;
@@ -43,6 +44,7 @@ class TFakeDesk : public TThumbDesk {
   TRect monitor{0, 0, 1920, 1080};
   bool mainVisible = true;
   bool mainActive = true;
+  bool screenSaver = false;
   int raises = 0, drags = 0;
   std::function<void()> onDrag;
   const TThumbForm* current = nullptr;
@@ -351,6 +353,30 @@ TEST(ThumbForm, RestsWhileNobodyLooksAndGoesOnWhenWoken) {
   f.form->Wake();
   f.Ticks(2000 / kInterval);
   EXPECT_EQ(f.window.closes, 1);
+}
+
+// The screen saver stops the thumbnail beside the active main window, pointer over it or
+// not; once the saver is off and the thumbnail is woken, it breathes on from there.
+TEST(ThumbForm, StopsUnderTheScreenSaver) {
+  TThumbFixture f(118, 98, {1500, 900});
+  f.desk.screenSaver = true;
+  f.Ticks(5);
+  EXPECT_FALSE(f.form->Resting()) << "the flight runs under the saver too";
+  f.Ticks(2000 / kInterval);
+  ASSERT_TRUE(f.form->Resting());
+  const TRect& r = f.form->ContentRect();
+  f.desk.pointer = TPoint{(r.Left + r.Right) / 2, (r.Top + r.Bottom) / 2};
+  f.form->Wake();
+  f.Ticks(1);
+  EXPECT_TRUE(f.form->Resting()) << "the pointer does not keep it breathing under the saver";
+  const double stoppedAt = f.form->Elapsed;
+  const size_t pushes = f.window.pushes.size();
+  f.desk.screenSaver = false;
+  f.form->Wake();
+  f.Ticks(10);
+  EXPECT_FALSE(f.form->Resting());
+  EXPECT_DOUBLE_EQ(f.form->Elapsed, stoppedAt + 10 * kInterval);
+  EXPECT_GT(f.window.pushes.size(), pushes) << "breathing again";
 }
 
 // At rest a 60 Hz clock draws every second tick at most, while the breathing advances by
