@@ -109,6 +109,8 @@ class TThumbForm : public TLayeredFormEx {
   SmoothingFilter smoothXFilter_, smoothYFilter_;
   SmoothingState smoothX_, smoothY_;
   TRestPacer pacer_;
+  TRect restWindow_{};  // the window's place while resting; empty while moving
+  TRect drawnBox_{};    // the bounding box of the last drawn picture (screen)
   bool resting_ = false;  // unsubscribed from the clock until woken
   bool pressed_ = false;
   TPoint pressPoint_{};

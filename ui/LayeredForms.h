@@ -76,6 +76,12 @@ class TLayeredForm : public TCustomWPForm {
 
   // Repaints the whole buffer and pushes it.
   void UpdateNow();
+  // Repaints and pushes only Area of the buffer (buffer coordinates): the rest of the
+  // picture on the screen stays as it is.
+  void UpdateArea(const TRect& area);
+  // The paint (OnPaint) writes every pixel of the dirty part itself, transparent where it
+  // draws nothing, so the buffer is not cleared before it.
+  bool PaintCoversDirty = false;
   // Adds the whole buffer to the dirty rectangle and asks for a paint.
   void InvalidateForm();
   // The window's paint request: repaints and pushes the dirty part.
