@@ -58,7 +58,10 @@ class TFakeThumbWindow : public TLayeredWindowHost {
   bool IsVisible() const override { return visible; }
   void SetVisible(bool v) override { visible = v; }
   void RequestPaint() override {}
-  void Push(const TLayeredPush& p) override { pushes.push_back(p.ConstAlpha); }
+  void Push(const TLayeredPush& p) override {
+    pushes.push_back(p.ConstAlpha);
+    dirty.push_back(p.Dirty);
+  }
   void MoveOpaque(const TRect&) override {}
   void DrawOpaque(const TDIB&) override {}
   void ApplyStyle(const TWindowStyle&) override {}
@@ -73,6 +76,7 @@ class TFakeThumbWindow : public TLayeredWindowHost {
   bool visible = true;
   int closes = 0;
   std::vector<int32_t> pushes;
+  std::vector<TRect> dirty;  // of each push, buffer coordinates
   TThumbForm* form = nullptr;
 };
 
@@ -391,6 +395,46 @@ TEST(ThumbForm, AtRestDrawsAtMostThirtyFramesASecond) {
   const size_t drawn = f.window.pushes.size() - before;
   EXPECT_LE(drawn, 30u);
   EXPECT_GE(drawn, 20u);
+}
+
+// At rest the window keeps its place and size through a whole turn of the breathing, with
+// every corner inside it; the frames push only part of the buffer, and the picture built
+// from those parts is the picture drawn whole.
+TEST(ThumbForm, AtRestTheWindowStaysAndPartFramesAddUpToWholeOnes) {
+  // A full-screen capture's size, whose corners move by more than a pixel a frame.
+  TThumbFixture f(864, 486, {960, 540});
+  f.desk.main = TRect{100, 300, 500, 700};
+  f.Ticks(2000 / kInterval);  // arrived
+  const TRect window = f.form->ContentRect();
+  const size_t before = f.window.dirty.size();
+  for (int i = 0; i < 20000 / kInterval; ++i) {  // the turn repeats every 15.7 s
+    f.Ticks(1);
+    ASSERT_EQ(f.form->ContentRect(), window) << "tick " << i;
+    for (const TPointF& p : f.form->Corners) {
+      ASSERT_GE(p.X, window.Left) << "tick " << i;
+      ASSERT_LE(p.X, window.Right) << "tick " << i;
+      ASSERT_GE(p.Y, window.Top) << "tick " << i;
+      ASSERT_LE(p.Y, window.Bottom) << "tick " << i;
+    }
+  }
+  ASSERT_GT(f.window.dirty.size(), before + 100);
+  const TRect all{0, 0, window.Width(), window.Height()};
+  for (size_t i = before; i < f.window.dirty.size(); ++i) ASSERT_NE(f.window.dirty[i], all) << "push " << i;
+
+  const TDIB& parts = f.form->Buffer();
+  TDIB whole(parts.Width(), parts.Height(), 32);
+  FillRect(whole, whole.BoundsRect(), 0x80402010u, 256);  // what the paint must cover
+  f.form->FormPaint(whole);
+  int worst = 0;
+  for (int32_t y = 0; y < whole.Height(); ++y)
+    for (int32_t x = 0; x < whole.Width(); ++x)
+      for (int shift = 0; shift < 32; shift += 8)
+        worst = std::max(worst, std::abs(static_cast<int>((parts.GetPixel(x, y) >> shift) & 255) -
+                                         static_cast<int>((whole.GetPixel(x, y) >> shift) & 255)));
+  // A part starts its warp's lines of positions elsewhere, which may round a position the
+  // other way by a 256th of a pixel: a few levels on the fixture's sharpest edges. A pixel
+  // left from an earlier frame differs by far more.
+  EXPECT_LE(worst, 4);
 }
 
 TEST(ThumbForm, WobbleTurnsAndBobs) {
