@@ -222,6 +222,7 @@ void TThumbForm::Tick(int32_t skipped, int32_t intervalMs) {
   // drawn and pushed then.
   TRect area;  // buffer coordinates; empty: all of it
   if (draw) {
+    restingPose_ = atRest;
     TRect window = r;
     if (atRest) {
       if (restWindow_.IsEmpty() || !Holds(restWindow_, r)) restWindow_ = BreathingWindow(c, HalfWidth, HalfHeight);
@@ -312,8 +313,9 @@ void TThumbForm::FormPaint(TDIB& buffer) {
   // Only the part being painted: the rest of the buffer holds the last frame's pixels.
   const TRect r = Intersect(TRect{0, 0, content.Width(), content.Height()}, EffectiveClip(buffer));
   if (!fullImage_ || r.IsEmpty()) return;
-  // A late frame is drawn cheaper so the next one comes in time.
-  const uint32_t interp = LastSkipped == 0 ? kInterpCubic : kInterpLinear;
+  // A late frame is drawn cheaper so the next one comes in time; at rest the cubic's two
+  // passes are the cheaper ones.
+  const uint32_t interp = LastSkipped == 0 || restingPose_ ? kInterpCubic : kInterpLinear;
   // The warp clears what it does not draw: each pixel of the frame is written once.
   const TWarpOptions clearing{.ClearOutside = true};
   if (quarterImage_ && Scale < kQuarterBelow)

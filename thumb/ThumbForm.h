@@ -111,6 +111,7 @@ class TThumbForm : public TLayeredFormEx {
   TRestPacer pacer_;
   TRect restWindow_{};  // the window's place while resting; empty while moving
   TRect drawnBox_{};    // the bounding box of the last drawn picture (screen)
+  bool restingPose_ = false;  // the last drawn frame was at rest
   bool resting_ = false;  // unsubscribed from the clock until woken
   bool pressed_ = false;
   TPoint pressPoint_{};

@@ -481,19 +481,24 @@ std::vector<uint32_t> Warped(const TDIB& src, const TThumbForm& form, uint32_t i
   return Pixels(expect);
 }
 
+// Late frames of the flight are drawn linear; at rest the cubic's two passes cost less
+// than the linear 2-D kernel, so it stays.
 TEST(ThumbForm, PaintWarpsCubicOrLinearWhenLate) {
   struct Case {
+    int32_t ticksBefore;
     int32_t skipped;
     uint32_t interp;
-  } cases[] = {{0, kInterpCubic}, {1, kInterpLinear}, {3, kInterpLinear}};
+  } cases[] = {{7, 0, kInterpCubic}, {7, 1, kInterpLinear}, {7, 3, kInterpLinear}, {2000 / kInterval, 5, kInterpCubic}};
   for (const Case& c : cases) {
     TThumbFixture f;
-    f.Ticks(7);
+    f.Ticks(c.ticksBefore);
+    const size_t pushes = f.window.pushes.size();
     f.form->Tick(c.skipped, kInterval);
+    ASSERT_GT(f.window.pushes.size(), pushes) << "the late tick draws";
     TDIB buffer(f.form->ContentRect().Width(), f.form->ContentRect().Height(), 32);
     FillRect(buffer, buffer.BoundsRect(), 0xFFFFFFFFu, 256);  // stale pixels must go
     f.form->FormPaint(buffer);
-    EXPECT_EQ(Pixels(buffer), Warped(*f.form->FullImage(), *f.form, c.interp)) << c.skipped;
+    EXPECT_EQ(Pixels(buffer), Warped(*f.form->FullImage(), *f.form, c.interp)) << c.ticksBefore << " " << c.skipped;
     EXPECT_NE(Pixels(buffer), Warped(*f.form->FullImage(), *f.form, c.interp == kInterpCubic ? kInterpLinear : kInterpCubic));
   }
 }
