@@ -13,6 +13,7 @@
 #include "gfx/ops/PixelOps.h"
 #include "platform/XConnection.h"
 #include "platform/XScreenSource.h"
+#include "platform/XShmWindowPut.h"
 
 namespace capyra {
 
@@ -50,7 +51,10 @@ TQtLayeredWindow::TQtLayeredWindow(TLayeredForm& form, bool stayOnTop)
   winId();  // the window exists from now on
   MarkSkipTaskbar();
   RefuseFocusOffers();
-  if (xcb_connection_t* c = QtXcbConnection()) screen_ = std::make_unique<TXScreenSource>(c, QtRootWindow());
+  if (xcb_connection_t* c = QtXcbConnection()) {
+    screen_ = std::make_unique<TXScreenSource>(c, QtRootWindow());
+    shmPut_ = std::make_unique<TXShmWindowPut>(c);
+  }
   form_.SetHost(this);
 }
 
@@ -174,6 +178,9 @@ void TQtLayeredWindow::Push(const TLayeredPush& p) {
     frame_ = QImage(b.Bits(), b.Width(), b.Height(), b.WidthBytes(),
                     b.BitCount() == 32 ? QImage::Format_ARGB32_Premultiplied : QImage::Format_RGB888);
     setWindowOpacity(p.ConstAlpha / 255.0);
+    // A frame at the same place and size goes straight to the window (the resting
+    // thumbnail's frames); frame_ still answers the window's exposures.
+    if (want == covered && shmPut_ && shmPut_->Put(static_cast<xcb_window_t>(winId()), b, p.Dirty)) return;
   } else {
     if (desktop_.Empty()) {
       // The compositor went away while the window shows: take it off the screen, give the

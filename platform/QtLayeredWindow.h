@@ -18,6 +18,7 @@
 namespace capyra {
 
 class TXScreenSource;
+class TXShmWindowPut;
 
 // Whether a compositing manager runs on the screen (the _NET_WM_CM_S0 selection has an owner).
 bool CompositorRunning(xcb_connection_t* c);
@@ -69,6 +70,7 @@ class TQtLayeredWindow : public QWidget, public TLayeredWindowHost {
   TPoint desktopOrigin_{};
   bool desktopGiven_ = false;  // desktop_ was given for the next showing
   std::unique_ptr<TXScreenSource> screen_;
+  std::unique_ptr<TXShmWindowPut> shmPut_;  // frames put straight into the window
   bool paintQueued_ = false;
   bool regrabPending_ = false;
   bool composited_ = true;
