@@ -1,6 +1,8 @@
 #pragma once
 // A layered form's window on X11: a borderless top-level window with a 32-bit ARGB visual
-// showing the form's premultiplied buffer; each push repaints only the dirty rectangle.
+// showing the form's premultiplied buffer; each push repaints only the dirty rectangle,
+// and with a compositing manager a push at the same place and size is put straight into
+// the window through shared memory.
 // It has no task-bar entry, never takes the keyboard focus, and a form that is not hit
 // testable gets an empty input shape so clicks reach the windows below. Without a
 // compositing manager the buffer is blended over the desktop beneath (grabbed when the
