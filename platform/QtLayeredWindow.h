@@ -40,6 +40,7 @@ class TQtLayeredWindow : public QWidget, public TLayeredWindowHost {
   void MoveOpaque(const TRect& window) override;
   void DrawOpaque(const TDIB& buffer) override;
   void ApplyStyle(const TWindowStyle& style) override;
+  void SetInputArea(const TRect& area) override;
 
   // Without a compositing manager the form is blended over a picture of the desktop under
   // it. A window about to show over a picture of the screen taken a moment ago (the
@@ -60,6 +61,7 @@ class TQtLayeredWindow : public QWidget, public TLayeredWindowHost {
 
  private:
   void MarkSkipTaskbar();
+  void ApplyInputArea();
   void RefuseFocusOffers();
   void GrabDesktop();
   void RefreshDesktopOutside(const QRect& next, const QRect& covered);
@@ -77,6 +79,8 @@ class TQtLayeredWindow : public QWidget, public TLayeredWindowHost {
   bool regrabPending_ = false;
   bool composited_ = true;
   bool masked_ = false;
+  TRect inputArea_{};          // empty: the whole window
+  bool inputTransparent_ = false;
   QElapsedTimer compositorChecked_;
   int32_t pushes_ = 0;
 };

@@ -154,7 +154,7 @@ void TThumbForm::Wake() {
 
 bool TThumbForm::PointerInside() const {
   const TPoint p = desk_.PointerPos();
-  return ContentRect().Contains(p.X, p.Y);
+  return (drawnBox_.IsEmpty() ? ContentRect() : drawnBox_).Contains(p.X, p.Y);
 }
 
 bool TThumbForm::FormCloseFrees() const { return !desk_.IsCurrentThumb(this); }
@@ -238,6 +238,8 @@ void TThumbForm::Tick(int32_t skipped, int32_t intervalMs) {
     }
     drawnBox_ = r;
     if (window != ContentRect()) SetContentRect(window, false);
+    // The pointer over the room around the picture is over the windows beneath.
+    if (host_) host_->SetInputArea(atRest ? Offset(r, -window.Left, -window.Top) : TRect{});
     for (int i = 0; i < 4; ++i) LocalCorners[i] = {Corners[i].X - window.Left, Corners[i].Y - window.Top};
   }
 

@@ -38,6 +38,9 @@ class TLayeredWindowHost {
   virtual void MoveOpaque(const TRect& window) = 0;
   virtual void DrawOpaque(const TDIB& buffer) = 0;
   virtual void ApplyStyle(const TWindowStyle& style) = 0;
+  // The part of the window (buffer coordinates) that takes the pointer while the window
+  // takes it at all; empty: all of it.
+  virtual void SetInputArea(const TRect&) {}
   // The normal close path: the form's close handler decides between hiding and freeing.
   virtual void Close() = 0;
 };

@@ -1,5 +1,6 @@
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cmath>
 #include <numbers>
 #include <stdexcept>
@@ -65,6 +66,7 @@ class TFakeThumbWindow : public TLayeredWindowHost {
   void MoveOpaque(const TRect&) override {}
   void DrawOpaque(const TDIB&) override {}
   void ApplyStyle(const TWindowStyle&) override {}
+  void SetInputArea(const TRect& area) override { inputArea = area; }
   void Close() override {
     ++closes;
     visible = false;
@@ -77,6 +79,7 @@ class TFakeThumbWindow : public TLayeredWindowHost {
   int closes = 0;
   std::vector<int32_t> pushes;
   std::vector<TRect> dirty;  // of each push, buffer coordinates
+  TRect inputArea{};
   TThumbForm* form = nullptr;
 };
 
@@ -416,6 +419,14 @@ TEST(ThumbForm, AtRestTheWindowStaysAndPartFramesAddUpToWholeOnes) {
       ASSERT_GE(p.Y, window.Top) << "tick " << i;
       ASSERT_LE(p.Y, window.Bottom) << "tick " << i;
     }
+    // Only the picture takes the pointer, not the room around it.
+    const TRect& input = f.window.inputArea;
+    ASSERT_FALSE(input.IsEmpty()) << "tick " << i;
+    for (const TPointF& p : f.form->LocalCorners) {
+      ASSERT_NEAR(p.X, std::clamp<double>(p.X, input.Left, input.Right), 0.5) << "tick " << i;
+      ASSERT_NEAR(p.Y, std::clamp<double>(p.Y, input.Top, input.Bottom), 0.5) << "tick " << i;
+    }
+    ASSERT_LT(input.Width() * input.Height(), window.Width() * window.Height()) << "tick " << i;
   }
   ASSERT_GT(f.window.dirty.size(), before + 100);
   const TRect all{0, 0, window.Width(), window.Height()};
