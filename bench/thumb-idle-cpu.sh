@@ -6,7 +6,7 @@
 #             over 10 s (aim: together at most 15 % at 1080p and 30 % at 4K);
 #   inactive  another window has the focus: the program's ticks over 10 s (aim: 0, at most
 #             1) and how often it woke up (voluntary context switches; aim: a handful);
-#   frame     one drawn frame against OpenCV's cubic warpPerspective of the same frame
+#   frame     one drawn frame against OpenCV's cubic perspective warp of the same frame
 #             (capyra_bench thumb_frame and thumb_frame_4k, run before the X server
 #             starts): capyra's time in ms and the ratio of the medians and of the fastest
 #             of 5 repetitions (aim: at most 0.12).
