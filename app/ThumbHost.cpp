@@ -7,11 +7,18 @@
 #include <QWidget>
 
 #include "capture/ScreenGrab.h"
+#include "platform/XConnection.h"
 #include "platform/XWindowManagerRequests.h"
 
 namespace capyra {
 
-TThumbHost::TThumbHost(QWidget& mainWindow) : main_(mainWindow) {}
+TThumbHost::TThumbHost(QWidget& mainWindow) : main_(mainWindow) {
+  // A thumbnail that stopped under the screen saver breathes again when it goes off.
+  if (xcb_connection_t* c = QtXcbConnection())
+    saver_ = std::make_unique<TXScreenSaverWatch>(c, QtRootWindow(), [this](bool on) {
+      if (!on) WakeThumb();
+    });
+}
 
 TThumbHost::~TThumbHost() { delete current_.data(); }
 

@@ -7,6 +7,7 @@
 #include <memory>
 
 #include "platform/QtThumbWindow.h"
+#include "platform/XScreenSaverWatch.h"
 
 class QMenu;
 class QWidget;
@@ -41,7 +42,9 @@ class TThumbHost : public TThumbDesk {
   int32_t MainClientMiddleY() const override;
   bool MainVisible() const override;
   bool MainActive() const override;
-  // The main window became active: a resting thumbnail breathes again.
+  bool ScreenSaverOn() const override { return saver_ && saver_->On(); }
+  // The main window became active or the screen saver went off: a resting thumbnail
+  // breathes again.
   void WakeThumb();
   void RaiseMain() override;
   void DragOut() override;
@@ -51,6 +54,7 @@ class TThumbHost : public TThumbDesk {
  private:
   QWidget& main_;
   QPointer<TQtThumbWindow> current_;
+  std::unique_ptr<TXScreenSaverWatch> saver_;  // none without an X display
   bool dragging_ = false;
   bool followMain_ = true;  // off while the drag has the main window out of the way
   // Stacking waits for the window manager to map a window just shown, a little at a time.

@@ -32,6 +32,7 @@ class TRestingDesk : public TThumbDesk {
   int32_t MainClientMiddleY() const override { return 500; }
   bool MainVisible() const override { return true; }
   bool MainActive() const override { return true; }
+  bool ScreenSaverOn() const override { return false; }
   void RaiseMain() override {}
   void DragOut() override {}
   bool IsCurrentThumb(const TThumbForm*) const override { return true; }

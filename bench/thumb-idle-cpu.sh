@@ -5,7 +5,11 @@
 #             X server and the compositing manager, each and together, in % of one core
 #             over 10 s (aim: together at most 15 % at 1080p and 30 % at 4K);
 #   inactive  another window has the focus: the program's ticks over 10 s (aim: 0, at most
-#             1) and how often it woke up (voluntary context switches; aim: a handful).
+#             1) and how often it woke up (voluntary context switches; aim: a handful);
+#   frame     one drawn frame against OpenCV's cubic perspective warp of the same frame
+#             (capyra_bench thumb_frame and thumb_frame_4k, run before the X server
+#             starts): capyra's time in ms and the ratio of the medians and of the fastest
+#             of 5 repetitions (aim: at most 0.12).
 # Figures from /proc (user + system ticks).
 # Usage: bench/thumb-idle-cpu.sh [build-dir]     (default: build)
 set -euo pipefail
@@ -15,12 +19,23 @@ export CAPYRA="$build/capyra"
 [ -x "$CAPYRA" ] || { echo "build capyra first" >&2; exit 1; }
 
 if [ "${2:-}" != "--one" ]; then
-  printf '%-10s %9s %9s %9s %9s   %15s %14s\n' screen program xserver compmgr desktop "inactive ticks" "inactive wakes"
+  printf '%-10s %9s %9s %9s %9s   %15s %14s   %9s %12s\n' screen program xserver compmgr desktop "inactive ticks" \
+    "inactive wakes" "frame ms" "frame ratio"
   for size in 1920x1080 3840x2160; do bash "$0" "$build" --one "$size"; done
   exit 0
 fi
 
 SCREEN_SIZE="$3"
+frame_ms=- frame_ratio=-
+if [ -x "$build/capyra_bench" ]; then
+  op=thumb_frame
+  [ "$SCREEN_SIZE" = 3840x2160 ] && op=thumb_frame_4k
+  "$build/capyra_bench" --benchmark_filter="^$op/" --benchmark_repetitions=5 --benchmark_enable_random_interleaving=true \
+    --benchmark_format=json >"/tmp/thumb-frame-$$.json" 2>/dev/null
+  read -r frame_ms frame_ratio < <(python3 scripts/bench-ratios.py "/tmp/thumb-frame-$$.json" |
+    awk -v op="$op" '$1 == op && $2 == "opencv" {printf "%.2f %s/%s\n", $3 / 1000, $5, $6}')
+  rm -f "/tmp/thumb-frame-$$.json"
+fi
 source tests/e2e/lib.sh
 mkdir -p "$HOME/Desktop" "$HOME/Documents"
 start_x
@@ -55,6 +70,6 @@ sleep 10
 i1=$(ticks "$APP_PID") w1=$(wakes "$APP_PID")
 
 awk -v s="$SCREEN_SIZE" -v hz="$hz" -v d="$(echo "$s1 - $s0" | bc)" -v a=$((a1 - a0)) -v x=$((x1 - x0)) \
-  -v c=$((c1 - c0)) -v it=$((i1 - i0)) -v iw=$((w1 - w0)) 'BEGIN {
+  -v c=$((c1 - c0)) -v it=$((i1 - i0)) -v iw=$((w1 - w0)) -v fm="$frame_ms" -v fr="$frame_ratio" 'BEGIN {
     f = 100 / hz / d
-    printf "%-10s %8.1f%% %8.1f%% %8.1f%% %8.1f%%   %15d %14d\n", s, a * f, x * f, c * f, (a + x + c) * f, it, iw }'
+    printf "%-10s %8.1f%% %8.1f%% %8.1f%% %8.1f%%   %15d %14d   %9s %12s\n", s, a * f, x * f, c * f, (a + x + c) * f, it, iw, fm, fr }'

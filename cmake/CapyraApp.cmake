@@ -2,7 +2,7 @@
 find_package(Qt6 REQUIRED COMPONENTS Core Gui Widgets PrintSupport DBus)
 find_package(PkgConfig REQUIRED)
 pkg_check_modules(CAPYRA_X11 REQUIRED IMPORTED_TARGET
-  xcb xcb-shm xcb-xfixes xcb-randr xcb-render xcb-keysyms xcb-present libcanberra alsa dbus-1)
+  xcb xcb-shm xcb-xfixes xcb-randr xcb-render xcb-keysyms xcb-present xcb-screensaver libcanberra alsa dbus-1)
 
 # The desktop layer: what the core asks of the desktop, done with Qt, X11 and xcb.
 file(GLOB capyra_platform_sources CONFIGURE_DEPENDS

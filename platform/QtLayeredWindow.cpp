@@ -14,6 +14,7 @@
 #include "gfx/ops/PixelOps.h"
 #include "platform/XConnection.h"
 #include "platform/XScreenSource.h"
+#include "platform/XShmWindowPut.h"
 
 namespace capyra {
 
@@ -51,7 +52,10 @@ TQtLayeredWindow::TQtLayeredWindow(TLayeredForm& form, bool stayOnTop)
   winId();  // the window exists from now on
   MarkSkipTaskbar();
   RefuseFocusOffers();
-  if (xcb_connection_t* c = QtXcbConnection()) screen_ = std::make_unique<TXScreenSource>(c, QtRootWindow());
+  if (xcb_connection_t* c = QtXcbConnection()) {
+    screen_ = std::make_unique<TXScreenSource>(c, QtRootWindow());
+    shmPut_ = std::make_unique<TXShmWindowPut>(c);
+  }
   form_.SetHost(this);
 }
 
@@ -181,6 +185,9 @@ void TQtLayeredWindow::Push(const TLayeredPush& p) {
     frame_ = QImage(b.Bits(), b.Width(), b.Height(), b.WidthBytes(),
                     b.BitCount() == 32 ? QImage::Format_ARGB32_Premultiplied : QImage::Format_RGB888);
     setWindowOpacity(p.ConstAlpha / 255.0);
+    // A frame at the same place and size goes straight to the window (the resting
+    // thumbnail's frames); frame_ still answers the window's exposures.
+    if (want == covered && shmPut_ && shmPut_->Put(static_cast<xcb_window_t>(winId()), b, p.Dirty)) return;
   } else {
     if (desktop_.Empty()) {
       // The compositor went away while the window shows: take it off the screen, give the
@@ -265,17 +272,34 @@ void TQtLayeredWindow::ApplyStyle(const TWindowStyle& style) {
   QWindow* w = windowHandle();
   if (!w) return;
   w->setFlag(Qt::WindowTransparentForInput, style.TransparentInput);
-  if (!style.TransparentInput) {
-    // Qt gives the input back as a rectangle of the window's size at this moment; a form
-    // that grows afterwards (the thumbnail after its drag) would stay deaf outside it.
+  inputTransparent_ = style.TransparentInput;
+  // Qt gives the input back as a rectangle of the window's size at this moment; a form
+  // that grows afterwards (the thumbnail after its drag) would stay deaf outside it.
+  if (!style.TransparentInput) ApplyInputArea();
+}
+
+void TQtLayeredWindow::SetInputArea(const TRect& area) {
+  if (area == inputArea_) return;
+  inputArea_ = area;
+  if (!inputTransparent_) ApplyInputArea();
+}
+
+void TQtLayeredWindow::ApplyInputArea() {
+  xcb_connection_t* c = QtXcbConnection();
+  if (!c) return;
+  const xcb_window_t w = static_cast<xcb_window_t>(winId());
+  if (inputArea_.IsEmpty()) {
     // No input shape at all follows the window's size.
-    xcb_connection_t* c = QtXcbConnection();
-    if (c) {
-      xcb_xfixes_set_window_shape_region(c, static_cast<xcb_window_t>(w->winId()), XCB_SHAPE_SK_INPUT, 0, 0,
-                                         XCB_NONE);
-      xcb_flush(c);
-    }
+    xcb_xfixes_set_window_shape_region(c, w, XCB_SHAPE_SK_INPUT, 0, 0, XCB_NONE);
+  } else {
+    const xcb_rectangle_t r{static_cast<int16_t>(inputArea_.Left), static_cast<int16_t>(inputArea_.Top),
+                            static_cast<uint16_t>(inputArea_.Width()), static_cast<uint16_t>(inputArea_.Height())};
+    const xcb_xfixes_region_t region = xcb_generate_id(c);
+    xcb_xfixes_create_region(c, region, 1, &r);
+    xcb_xfixes_set_window_shape_region(c, w, XCB_SHAPE_SK_INPUT, 0, 0, region);
+    xcb_xfixes_destroy_region(c, region);
   }
+  xcb_flush(c);
 }
 
 void TQtLayeredWindow::paintEvent(QPaintEvent* e) {

@@ -1,6 +1,8 @@
 #pragma once
 // A layered form's window on X11: a borderless top-level window with a 32-bit ARGB visual
-// showing the form's premultiplied buffer; each push repaints only the dirty rectangle.
+// showing the form's premultiplied buffer; each push repaints only the dirty rectangle,
+// and with a compositing manager a push at the same place and size is put straight into
+// the window through shared memory.
 // It has no task-bar entry, never takes the keyboard focus, and a form that is not hit
 // testable gets an empty input shape so clicks reach the windows below. Without a
 // compositing manager the buffer is blended over the desktop beneath (grabbed when the
@@ -18,6 +20,7 @@
 namespace capyra {
 
 class TXScreenSource;
+class TXShmWindowPut;
 
 // Whether a compositing manager runs on the screen (the _NET_WM_CM_S0 selection has an owner).
 bool CompositorRunning(xcb_connection_t* c);
@@ -37,6 +40,7 @@ class TQtLayeredWindow : public QWidget, public TLayeredWindowHost {
   void MoveOpaque(const TRect& window) override;
   void DrawOpaque(const TDIB& buffer) override;
   void ApplyStyle(const TWindowStyle& style) override;
+  void SetInputArea(const TRect& area) override;
 
   // Without a compositing manager the form is blended over a picture of the desktop under
   // it. A window about to show over a picture of the screen taken a moment ago (the
@@ -57,6 +61,7 @@ class TQtLayeredWindow : public QWidget, public TLayeredWindowHost {
 
  private:
   void MarkSkipTaskbar();
+  void ApplyInputArea();
   void RefuseFocusOffers();
   void GrabDesktop();
   void RefreshDesktopOutside(const QRect& next, const QRect& covered);
@@ -69,10 +74,13 @@ class TQtLayeredWindow : public QWidget, public TLayeredWindowHost {
   TPoint desktopOrigin_{};
   bool desktopGiven_ = false;  // desktop_ was given for the next showing
   std::unique_ptr<TXScreenSource> screen_;
+  std::unique_ptr<TXShmWindowPut> shmPut_;  // frames put straight into the window
   bool paintQueued_ = false;
   bool regrabPending_ = false;
   bool composited_ = true;
   bool masked_ = false;
+  TRect inputArea_{};          // empty: the whole window
+  bool inputTransparent_ = false;
   QElapsedTimer compositorChecked_;
   int32_t pushes_ = 0;
 };

@@ -8,7 +8,7 @@ run_pkgs=(
   cmake g++ make pkg-config
   qt6-base-dev libgl-dev
   libxcb1-dev libx11-xcb-dev libxcb-shm0-dev libxcb-xfixes0-dev libxcb-randr0-dev libxcb-render0-dev
-  libxcb-keysyms1-dev libxcb-present-dev
+  libxcb-keysyms1-dev libxcb-present-dev libxcb-screensaver0-dev
   libfreetype-dev libfontconfig-dev libagg-dev libpng-dev zlib1g-dev libjpeg62-turbo-dev libdeflate-dev
   libcanberra-dev libasound2-dev libdbus-1-dev fonts-dejavu-core fonts-liberation2 fonts-open-sans fonts-wqy-microhei xdg-utils
   libwayland-dev wayland-protocols libxkbcommon-dev qt6-wayland

@@ -5,6 +5,7 @@
 #include <numbers>
 
 #include "gfx/kernels/InterpolationCodes.h"
+#include "gfx/PixelClip.h"
 #include "gfx/kernels/RowBands.h"
 #include "gfx/ops/PixelOps.h"
 #include "gfx/ops/Resample.h"
@@ -24,6 +25,29 @@ constexpr double kArrived = 0.5;
 constexpr double kArrivedScale = 1e-3;
 
 int32_t RoundEven(double v) { return static_cast<int32_t>(std::nearbyint(v)); }
+
+// The breathing's reach (Wobble): a turn of up to this angle, the edges widened by 4 %,
+// the upper edge lifted by up to 8 %.
+constexpr double kMostTurn = 0.08975979010256552;
+
+// The window that holds every breathing pose around centre C, with two pixels to spare
+// for rounding and for a centre still settling by a fraction of a pixel.
+TRect BreathingWindow(TPointF c, double halfWidth, double halfHeight) {
+  const double turn = std::sin(kMostTurn);
+  const double across = 1.04 * (halfWidth + halfHeight * turn) + 2;
+  const double down = halfHeight + halfWidth * turn + 2;
+  const double up = 1.08 * down + 2;
+  return TRect{static_cast<int32_t>(std::floor(c.X - across)), static_cast<int32_t>(std::floor(c.Y - up)),
+               static_cast<int32_t>(std::ceil(c.X + across)), static_cast<int32_t>(std::ceil(c.Y + down))};
+}
+
+bool Holds(const TRect& outer, const TRect& inner) {
+  return inner.Left >= outer.Left && inner.Top >= outer.Top && inner.Right <= outer.Right && inner.Bottom <= outer.Bottom;
+}
+
+TRect Bounding(const TRect& a, const TRect& b) {
+  return TRect{std::min(a.Left, b.Left), std::min(a.Top, b.Top), std::max(a.Right, b.Right), std::max(a.Bottom, b.Bottom)};
+}
 
 void FillQuad(TPointF quad[4], const TDIB& image) {
   const double w = image.Width(), h = image.Height();
@@ -90,6 +114,7 @@ TThumbForm::TThumbForm(TThumbDesk& desk, std::unique_ptr<TDIB>& image, TPointF s
   OnPaint = [this](TLayeredForm&, TDIB& buffer) { FormPaint(buffer); };
   if (fullImage_ && fullImage_->Empty()) fullImage_.reset();
   if (!fullImage_) return;
+  PaintCoversDirty = true;  // the warp clears what it does not draw
   FillQuad(fullQuad_, *fullImage_);
   std::copy(std::begin(fullQuad_), std::end(fullQuad_), Corners);
   // The first picture lies over the captured region, before any tick has run.
@@ -129,7 +154,7 @@ void TThumbForm::Wake() {
 
 bool TThumbForm::PointerInside() const {
   const TPoint p = desk_.PointerPos();
-  return ContentRect().Contains(p.X, p.Y);
+  return (drawnBox_.IsEmpty() ? ContentRect() : drawnBox_).Contains(p.X, p.Y);
 }
 
 bool TThumbForm::FormCloseFrees() const { return !desk_.IsCurrentThumb(this); }
@@ -189,10 +214,33 @@ void TThumbForm::Tick(int32_t skipped, int32_t intervalMs) {
                  std::abs(Scale - targetScale) > kArrivedScale;
   watch.Dragging = dragging;
   watch.Animating = Animating();
-  const bool draw = pacer_.Tick(delta, Corners, !watch.Moving && !watch.Dragging && !watch.Animating);
+  const bool atRest = !watch.Moving && !watch.Dragging && !watch.Animating;
+  const bool draw = pacer_.Tick(delta, Corners, atRest);
+  // At rest the window keeps a place and size that hold the whole breathing: a window
+  // that changes its size every frame has the X server (and a compositing manager) make
+  // it a new picture each time. Only the part the last picture and this one cover is
+  // drawn and pushed then.
+  TRect area;  // buffer coordinates; empty: all of it
   if (draw) {
-    SetContentRect(r, false);
-    for (int i = 0; i < 4; ++i) LocalCorners[i] = {Corners[i].X - r.Left, Corners[i].Y - r.Top};
+    restingPose_ = atRest;
+    TRect window = r;
+    if (atRest) {
+      if (restWindow_.IsEmpty() || !Holds(restWindow_, r)) restWindow_ = BreathingWindow(c, HalfWidth, HalfHeight);
+      window = restWindow_;
+      if (window == ContentRect() && !drawnBox_.IsEmpty()) {
+        const TRect both = Bounding(drawnBox_, r);
+        // A pixel beyond either box: the rounded corners may leave a pixel's edge out.
+        area = TRect{both.Left - window.Left - 1, both.Top - window.Top - 1, both.Right - window.Left + 1,
+                     both.Bottom - window.Top + 1};
+      }
+    } else {
+      restWindow_ = TRect{};
+    }
+    drawnBox_ = r;
+    if (window != ContentRect()) SetContentRect(window, false);
+    // The pointer over the room around the picture is over the windows beneath.
+    if (host_) host_->SetInputArea(atRest ? Offset(r, -window.Left, -window.Top) : TRect{});
+    for (int i = 0; i < 4; ++i) LocalCorners[i] = {Corners[i].X - window.Left, Corners[i].Y - window.Top};
   }
 
   // The end of a hide closes the window, and closing may free it.
@@ -202,10 +250,14 @@ void TThumbForm::Tick(int32_t skipped, int32_t intervalMs) {
   if (draw) {
     // Frame after frame at rest: the least processor time matters, not the shortest frame.
     const TRowBandsOnThisThread oneThread;
-    UpdateNow();
+    if (area.IsEmpty() || Progress > 0)
+      UpdateNow();
+    else
+      UpdateArea(area);
   }
   watch.MainActive = desk_.MainActive();
   watch.PointerInside = PointerInside();
+  watch.ScreenSaverOn = desk_.ScreenSaverOn();
   if (!ThumbRuns(watch)) {
     // Nobody looks: no more ticks until something wakes the thumbnail.
     resting_ = true;
@@ -259,10 +311,13 @@ void TThumbForm::MakeQuarterImage() {
 
 void TThumbForm::FormPaint(TDIB& buffer) {
   const TRect& content = ContentRect();
-  if (!fullImage_ || content.IsEmpty() || buffer.Empty()) return;
-  const TRect r{0, 0, content.Width(), content.Height()};
-  // A late frame is drawn cheaper so the next one comes in time.
-  const uint32_t interp = LastSkipped == 0 ? kInterpCubic : kInterpLinear;
+  if (buffer.Empty()) return;
+  // Only the part being painted: the rest of the buffer holds the last frame's pixels.
+  const TRect r = Intersect(TRect{0, 0, content.Width(), content.Height()}, EffectiveClip(buffer));
+  if (!fullImage_ || r.IsEmpty()) return;
+  // A late frame is drawn cheaper so the next one comes in time; at rest the cubic's two
+  // passes are the cheaper ones.
+  const uint32_t interp = LastSkipped == 0 || restingPose_ ? kInterpCubic : kInterpLinear;
   // The warp clears what it does not draw: each pixel of the frame is written once.
   const TWarpOptions clearing{.ClearOutside = true};
   if (quarterImage_ && Scale < kQuarterBelow)
@@ -271,7 +326,7 @@ void TThumbForm::FormPaint(TDIB& buffer) {
     WarpQuad(*fullImage_, buffer, fullImage_->BoundsRect(), interp, LocalCorners, fullQuad_, r, clearing);
   if (!pressed_) return;
   static constexpr uint16_t kPressed[4] = {256, 248, 240, 256};
-  const TRect rows = Intersect(r, buffer.BoundsRect());
+  const TRect& rows = r;
   for (int32_t y = rows.Top; y < rows.Bottom; ++y) {
     auto* row = reinterpret_cast<uint32_t*>(buffer.ScanLine(y)) + rows.Left;
     ScaleRow(row, row, rows.Width(), kPressed);

@@ -31,6 +31,8 @@ class TThumbDesk {
   virtual bool MainVisible() const = 0;
   // The main window is the active window (the user works in this program).
   virtual bool MainActive() const = 0;
+  // The screen saver covers the screen.
+  virtual bool ScreenSaverOn() const = 0;
   virtual void RaiseMain() = 0;
   // Drags the capture out as a file and returns when the drop or the cancel is over; the
   // main window is out of the way meanwhile and back in front afterwards.
@@ -70,7 +72,8 @@ class TThumbForm : public TLayeredFormEx {
   void FormShow();
   void FormHide();
   // Frames come again after a rest (the main window became active, the pointer came over
-  // the thumbnail, an animation is to run); the breathing goes on from where it stopped.
+  // the thumbnail, the screen saver went off, an animation is to run); the breathing goes
+  // on from where it stopped.
   void Wake();
   // No frames come while nobody looks at the thumbnail.
   bool Resting() const { return resting_; }
@@ -106,6 +109,9 @@ class TThumbForm : public TLayeredFormEx {
   SmoothingFilter smoothXFilter_, smoothYFilter_;
   SmoothingState smoothX_, smoothY_;
   TRestPacer pacer_;
+  TRect restWindow_{};  // the window's place while resting; empty while moving
+  TRect drawnBox_{};    // the bounding box of the last drawn picture (screen)
+  bool restingPose_ = false;  // the last drawn frame was at rest
   bool resting_ = false;  // unsubscribed from the clock until woken
   bool pressed_ = false;
   TPoint pressPoint_{};

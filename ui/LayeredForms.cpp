@@ -102,6 +102,14 @@ void TLayeredForm::UpdateNow() {
   dirtyRect_ = TRect{};
 }
 
+void TLayeredForm::UpdateArea(const TRect& area) {
+  dirtyRect_ = Intersect(area, buffer_.BoundsRect());
+  if (dirtyRect_.IsEmpty()) return;
+  PaintBuffer();
+  PushToScreen();
+  dirtyRect_ = TRect{};
+}
+
 void TLayeredForm::HandlePaint() {
   if (dirtyRect_.IsEmpty()) return;
   PaintBuffer();
@@ -115,7 +123,7 @@ void TLayeredForm::PaintBuffer() {
   if (d.IsEmpty()) return;
   // Every paint starts from transparent: what the form does not draw lets the desktop show.
   buffer_.ResetClipRect();
-  FillRect(buffer_, d, 0, 256);
+  if (!PaintCoversDirty) FillRect(buffer_, d, 0, 256);
   buffer_.SetClipRect(d);
   PaintArea(buffer_, d);
   buffer_.ResetClipRect();

@@ -38,6 +38,9 @@ class TLayeredWindowHost {
   virtual void MoveOpaque(const TRect& window) = 0;
   virtual void DrawOpaque(const TDIB& buffer) = 0;
   virtual void ApplyStyle(const TWindowStyle& style) = 0;
+  // The part of the window (buffer coordinates) that takes the pointer while the window
+  // takes it at all; empty: all of it.
+  virtual void SetInputArea(const TRect&) {}
   // The normal close path: the form's close handler decides between hiding and freeing.
   virtual void Close() = 0;
 };
@@ -76,6 +79,12 @@ class TLayeredForm : public TCustomWPForm {
 
   // Repaints the whole buffer and pushes it.
   void UpdateNow();
+  // Repaints and pushes only Area of the buffer (buffer coordinates): the rest of the
+  // picture on the screen stays as it is.
+  void UpdateArea(const TRect& area);
+  // The paint (OnPaint) writes every pixel of the dirty part itself, transparent where it
+  // draws nothing, so the buffer is not cleared before it.
+  bool PaintCoversDirty = false;
   // Adds the whole buffer to the dirty rectangle and asks for a paint.
   void InvalidateForm();
   // The window's paint request: repaints and pushes the dirty part.

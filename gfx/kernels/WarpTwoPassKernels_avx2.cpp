@@ -4,6 +4,7 @@
 
 #include <algorithm>
 #include <array>
+#include <climits>
 
 #include "gfx/kernels/WarpTwoPassKernels.h"
 #include "gfx/kernels/WarpTapsAvx2.h"
@@ -70,6 +71,21 @@ void WarpRowPassAvx2(const TWarpSource& s, int32_t row, const int32_t* pu, int32
     return _mm256_srai_epi32(_mm256_add_epi32(h, round), 12);
   };
   int32_t i = 0;
+  // A row whose taps all lie inside the source (the usual one) skips the check per group.
+  const int32_t whole = count & ~7;
+  __m256i lo8 = _mm256_set1_epi32(INT32_MAX), hi8 = _mm256_set1_epi32(INT32_MIN);
+  for (int32_t k = 0; k < whole; k += 8) {
+    const __m256i v = _mm256_loadu_si256(reinterpret_cast<const __m256i*>(pu + k));
+    lo8 = _mm256_min_epi32(lo8, v);
+    hi8 = _mm256_max_epi32(hi8, v);
+  }
+  alignas(32) int32_t los[8], his[8];
+  _mm256_store_si256(reinterpret_cast<__m256i*>(los), lo8);
+  _mm256_store_si256(reinterpret_cast<__m256i*>(his), hi8);
+  if (whole > 0 && (*std::min_element(los, los + 8) >> 8) - 1 >= s.Left && (*std::max_element(his, his + 8) >> 8) + 2 < s.Right) {
+    for (; i < whole; i += 4)
+      _mm256_storeu_si256(reinterpret_cast<__m256i*>(out + 4 * i), _mm256_packs_epi32(pair(i, i + 2), pair(i + 1, i + 3)));
+  }
   for (; i + 4 <= count; i += 4) {
     const int32_t lo = std::min(std::min(pu[i], pu[i + 1]), std::min(pu[i + 2], pu[i + 3])) >> 8;
     const int32_t hi = std::max(std::max(pu[i], pu[i + 1]), std::max(pu[i + 2], pu[i + 3])) >> 8;

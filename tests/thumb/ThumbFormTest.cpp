@@ -1,5 +1,6 @@
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cmath>
 #include <numbers>
 #include <stdexcept>
@@ -26,6 +27,7 @@ class TFakeDesk : public TThumbDesk {
   int32_t MainClientMiddleY() const override { return (main.Top + main.Bottom) / 2; }
   bool MainVisible() const override { return mainVisible; }
   bool MainActive() const override { return mainActive; }
+  bool ScreenSaverOn() const override { return screenSaver; }
   void RaiseMain() override { ++raises; }
   void DragOut() override {
     ++drags;
@@ -43,6 +45,7 @@ class TFakeDesk : public TThumbDesk {
   TRect monitor{0, 0, 1920, 1080};
   bool mainVisible = true;
   bool mainActive = true;
+  bool screenSaver = false;
   int raises = 0, drags = 0;
   std::function<void()> onDrag;
   const TThumbForm* current = nullptr;
@@ -56,10 +59,14 @@ class TFakeThumbWindow : public TLayeredWindowHost {
   bool IsVisible() const override { return visible; }
   void SetVisible(bool v) override { visible = v; }
   void RequestPaint() override {}
-  void Push(const TLayeredPush& p) override { pushes.push_back(p.ConstAlpha); }
+  void Push(const TLayeredPush& p) override {
+    pushes.push_back(p.ConstAlpha);
+    dirty.push_back(p.Dirty);
+  }
   void MoveOpaque(const TRect&) override {}
   void DrawOpaque(const TDIB&) override {}
   void ApplyStyle(const TWindowStyle&) override {}
+  void SetInputArea(const TRect& area) override { inputArea = area; }
   void Close() override {
     ++closes;
     visible = false;
@@ -71,6 +78,8 @@ class TFakeThumbWindow : public TLayeredWindowHost {
   bool visible = true;
   int closes = 0;
   std::vector<int32_t> pushes;
+  std::vector<TRect> dirty;  // of each push, buffer coordinates
+  TRect inputArea{};
   TThumbForm* form = nullptr;
 };
 
@@ -353,6 +362,30 @@ TEST(ThumbForm, RestsWhileNobodyLooksAndGoesOnWhenWoken) {
   EXPECT_EQ(f.window.closes, 1);
 }
 
+// The screen saver stops the thumbnail beside the active main window, pointer over it or
+// not; once the saver is off and the thumbnail is woken, it breathes on from there.
+TEST(ThumbForm, StopsUnderTheScreenSaver) {
+  TThumbFixture f(118, 98, {1500, 900});
+  f.desk.screenSaver = true;
+  f.Ticks(5);
+  EXPECT_FALSE(f.form->Resting()) << "the flight runs under the saver too";
+  f.Ticks(2000 / kInterval);
+  ASSERT_TRUE(f.form->Resting());
+  const TRect& r = f.form->ContentRect();
+  f.desk.pointer = TPoint{(r.Left + r.Right) / 2, (r.Top + r.Bottom) / 2};
+  f.form->Wake();
+  f.Ticks(1);
+  EXPECT_TRUE(f.form->Resting()) << "the pointer does not keep it breathing under the saver";
+  const double stoppedAt = f.form->Elapsed;
+  const size_t pushes = f.window.pushes.size();
+  f.desk.screenSaver = false;
+  f.form->Wake();
+  f.Ticks(10);
+  EXPECT_FALSE(f.form->Resting());
+  EXPECT_DOUBLE_EQ(f.form->Elapsed, stoppedAt + 10 * kInterval);
+  EXPECT_GT(f.window.pushes.size(), pushes) << "breathing again";
+}
+
 // At rest a 60 Hz clock draws every second tick at most, while the breathing advances by
 // every tick.
 TEST(ThumbForm, AtRestDrawsAtMostThirtyFramesASecond) {
@@ -365,6 +398,54 @@ TEST(ThumbForm, AtRestDrawsAtMostThirtyFramesASecond) {
   const size_t drawn = f.window.pushes.size() - before;
   EXPECT_LE(drawn, 30u);
   EXPECT_GE(drawn, 20u);
+}
+
+// At rest the window keeps its place and size through a whole turn of the breathing, with
+// every corner inside it; the frames push only part of the buffer, and the picture built
+// from those parts is the picture drawn whole.
+TEST(ThumbForm, AtRestTheWindowStaysAndPartFramesAddUpToWholeOnes) {
+  // A full-screen capture's size, whose corners move by more than a pixel a frame.
+  TThumbFixture f(864, 486, {960, 540});
+  f.desk.main = TRect{100, 300, 500, 700};
+  f.Ticks(2000 / kInterval);  // arrived
+  const TRect window = f.form->ContentRect();
+  const size_t before = f.window.dirty.size();
+  for (int i = 0; i < 20000 / kInterval; ++i) {  // the turn repeats every 15.7 s
+    f.Ticks(1);
+    ASSERT_EQ(f.form->ContentRect(), window) << "tick " << i;
+    for (const TPointF& p : f.form->Corners) {
+      ASSERT_GE(p.X, window.Left) << "tick " << i;
+      ASSERT_LE(p.X, window.Right) << "tick " << i;
+      ASSERT_GE(p.Y, window.Top) << "tick " << i;
+      ASSERT_LE(p.Y, window.Bottom) << "tick " << i;
+    }
+    // Only the picture takes the pointer, not the room around it.
+    const TRect& input = f.window.inputArea;
+    ASSERT_FALSE(input.IsEmpty()) << "tick " << i;
+    for (const TPointF& p : f.form->LocalCorners) {
+      ASSERT_NEAR(p.X, std::clamp<double>(p.X, input.Left, input.Right), 0.5) << "tick " << i;
+      ASSERT_NEAR(p.Y, std::clamp<double>(p.Y, input.Top, input.Bottom), 0.5) << "tick " << i;
+    }
+    ASSERT_LT(input.Width() * input.Height(), window.Width() * window.Height()) << "tick " << i;
+  }
+  ASSERT_GT(f.window.dirty.size(), before + 100);
+  const TRect all{0, 0, window.Width(), window.Height()};
+  for (size_t i = before; i < f.window.dirty.size(); ++i) ASSERT_NE(f.window.dirty[i], all) << "push " << i;
+
+  const TDIB& parts = f.form->Buffer();
+  TDIB whole(parts.Width(), parts.Height(), 32);
+  FillRect(whole, whole.BoundsRect(), 0x80402010u, 256);  // what the paint must cover
+  f.form->FormPaint(whole);
+  int worst = 0;
+  for (int32_t y = 0; y < whole.Height(); ++y)
+    for (int32_t x = 0; x < whole.Width(); ++x)
+      for (int shift = 0; shift < 32; shift += 8)
+        worst = std::max(worst, std::abs(static_cast<int>((parts.GetPixel(x, y) >> shift) & 255) -
+                                         static_cast<int>((whole.GetPixel(x, y) >> shift) & 255)));
+  // A part starts its warp's lines of positions elsewhere, which may round a position the
+  // other way by a 256th of a pixel: a few levels on the fixture's sharpest edges. A pixel
+  // left from an earlier frame differs by far more.
+  EXPECT_LE(worst, 4);
 }
 
 TEST(ThumbForm, WobbleTurnsAndBobs) {
@@ -411,19 +492,24 @@ std::vector<uint32_t> Warped(const TDIB& src, const TThumbForm& form, uint32_t i
   return Pixels(expect);
 }
 
+// Late frames of the flight are drawn linear; at rest the cubic's two passes cost less
+// than the linear 2-D kernel, so it stays.
 TEST(ThumbForm, PaintWarpsCubicOrLinearWhenLate) {
   struct Case {
+    int32_t ticksBefore;
     int32_t skipped;
     uint32_t interp;
-  } cases[] = {{0, kInterpCubic}, {1, kInterpLinear}, {3, kInterpLinear}};
+  } cases[] = {{7, 0, kInterpCubic}, {7, 1, kInterpLinear}, {7, 3, kInterpLinear}, {2000 / kInterval, 5, kInterpCubic}};
   for (const Case& c : cases) {
     TThumbFixture f;
-    f.Ticks(7);
+    f.Ticks(c.ticksBefore);
+    const size_t pushes = f.window.pushes.size();
     f.form->Tick(c.skipped, kInterval);
+    ASSERT_GT(f.window.pushes.size(), pushes) << "the late tick draws";
     TDIB buffer(f.form->ContentRect().Width(), f.form->ContentRect().Height(), 32);
     FillRect(buffer, buffer.BoundsRect(), 0xFFFFFFFFu, 256);  // stale pixels must go
     f.form->FormPaint(buffer);
-    EXPECT_EQ(Pixels(buffer), Warped(*f.form->FullImage(), *f.form, c.interp)) << c.skipped;
+    EXPECT_EQ(Pixels(buffer), Warped(*f.form->FullImage(), *f.form, c.interp)) << c.ticksBefore << " " << c.skipped;
     EXPECT_NE(Pixels(buffer), Warped(*f.form->FullImage(), *f.form, c.interp == kInterpCubic ? kInterpLinear : kInterpCubic));
   }
 }
