@@ -4,7 +4,6 @@
 #include <wayland-client.h>
 
 #include <QAbstractEventDispatcher>
-#include <QMenu>
 #include <QSocketNotifier>
 #include <QTimer>
 #include <algorithm>
@@ -12,7 +11,6 @@
 #include <string_view>
 #include <vector>
 
-#include "platform/Trace.h"
 #include "platform/wayland/WlShmBuffer.h"
 // The generated header names a parameter "namespace", a C++ keyword.
 #define namespace layer_namespace
@@ -79,6 +77,10 @@ struct TWlThumbSurface::TConnection {
   }
 };
 
+namespace {
+extern const wl_seat_listener kSeatListener;
+}  // namespace
+
 struct TWlThumbSurface::TEvents {
   static void Global(void* data, wl_registry* registry, uint32_t name, const char* interface, uint32_t version) {
     auto* c = static_cast<TConnection*>(data);
@@ -89,6 +91,8 @@ struct TWlThumbSurface::TEvents {
       c->Shm = static_cast<wl_shm*>(wl_registry_bind(registry, name, &wl_shm_interface, 1));
     } else if (i == wl_seat_interface.name && !c->Seat) {
       c->Seat = static_cast<wl_seat*>(wl_registry_bind(registry, name, &wl_seat_interface, std::min(version, 5u)));
+      // At once: the seat tells its pointer right after the bind.
+      wl_seat_add_listener(c->Seat, &kSeatListener, c);
     } else if (i == zwlr_layer_shell_v1_interface.name) {
       c->LayerShell = static_cast<zwlr_layer_shell_v1*>(
           wl_registry_bind(registry, name, &zwlr_layer_shell_v1_interface, std::min(version, 3u)));
@@ -198,8 +202,7 @@ const wl_seat_listener kSeatListener = {TWlThumbSurface::TEvents::SeatCapabiliti
                                         TWlThumbSurface::TEvents::SeatName};
 }  // namespace
 
-TWlThumbSurface* TWlThumbSurface::Create(TThumbDesk& desk, std::unique_ptr<TDIB>& image, TPointF start,
-                                         QMenu* menu) {
+TWlThumbSurface* TWlThumbSurface::Create(TThumbDesk& desk, std::unique_ptr<TDIB>& image, TPointF start) {
   auto c = std::make_unique<TConnection>();
   c->Display = wl_display_connect(nullptr);
   if (!c->Display) return nullptr;
@@ -219,15 +222,13 @@ TWlThumbSurface* TWlThumbSurface::Create(TThumbDesk& desk, std::unique_ptr<TDIB>
     const TRect& r = c->Outputs[i].Logical;
     if (start.X >= r.Left && start.X < r.Right && start.Y >= r.Top && start.Y < r.Bottom) c->OutputIndex = i;
   }
-  if (c->Seat) wl_seat_add_listener(c->Seat, &kSeatListener, c.get());
-  auto* self = new TWlThumbSurface(std::move(c), menu);
+  auto* self = new TWlThumbSurface(std::move(c));
   self->form_ = std::make_unique<TThumbForm>(desk, image, start);
   self->form_->SetHost(self);
   return self;
 }
 
-TWlThumbSurface::TWlThumbSurface(std::unique_ptr<TConnection> connection, QMenu* menu)
-    : wl_(std::move(connection)), menu_(menu) {
+TWlThumbSurface::TWlThumbSurface(std::unique_ptr<TConnection> connection) : wl_(std::move(connection)) {
   wl_->Owner = this;
   // From here on the Qt main loop reads the connection, and whatever was asked for is sent
   // before it waits.
@@ -441,13 +442,10 @@ void TWlThumbSurface::Close() {
 
 void TWlThumbSurface::PointerButton(uint32_t button, bool pressed) {
   if (button == BTN_RIGHT) {
-    if (!pressed) return;
-    form_->Wake();
-    if (!menu_) return;
-    TPoint at;
-    PointerOver(at);
-    menu_->popup(QPoint(at.X, at.Y));
-    TraceMark("thumb-menu-shown");
+    // No menu here: Qt makes a pop-up only of its own windows, at a place relative to them,
+    // and this surface lives on another connection; the menu would come up as a window of
+    // its own wherever the compositor puts it, under the thumbnail.
+    if (pressed) form_->Wake();
     return;
   }
   if (button == BTN_LEFT || button == BTN_MIDDLE) {

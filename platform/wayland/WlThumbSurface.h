@@ -5,7 +5,8 @@
 // It has a Wayland connection of its own, read from Qt's main loop; the frames the form
 // pushes (premultiplied ARGB) go into two wl_shm buffers used in turn, each push damaging
 // its dirty rectangle only and waiting for the compositor's frame callback. The pointer on
-// the surface (seen on the same connection) goes to the form as on X11.
+// the surface (seen on the same connection) goes to the form as on X11, but for the right
+// button's menu and the drag out (see PointerButton and TThumbHost::DragOut).
 #include <QObject>
 #include <QRegion>
 #include <memory>
@@ -13,7 +14,6 @@
 #include "thumb/ThumbForm.h"
 #include "ui/LayeredForms.h"
 
-class QMenu;
 class QSocketNotifier;
 struct wl_display;
 
@@ -21,9 +21,8 @@ namespace capyra {
 
 class TWlThumbSurface : public QObject, public TLayeredWindowHost {
  public:
-  // Null when the compositor cannot be reached or lacks layer-shell. Takes Image over;
-  // Menu is the pop-up of a right click (not owned).
-  static TWlThumbSurface* Create(TThumbDesk& desk, std::unique_ptr<TDIB>& image, TPointF start, QMenu* menu);
+  // Null when the compositor cannot be reached or lacks layer-shell. Takes Image over.
+  static TWlThumbSurface* Create(TThumbDesk& desk, std::unique_ptr<TDIB>& image, TPointF start);
   ~TWlThumbSurface() override;
 
   TThumbForm& Thumb() { return *form_; }
@@ -47,7 +46,7 @@ class TWlThumbSurface : public QObject, public TLayeredWindowHost {
   struct TEvents;      // the listeners' way in
 
  private:
-  TWlThumbSurface(std::unique_ptr<TConnection> connection, QMenu* menu);
+  explicit TWlThumbSurface(std::unique_ptr<TConnection> connection);
   void MakeSurface();
   void DropSurface();
   void Send();
@@ -58,7 +57,6 @@ class TWlThumbSurface : public QObject, public TLayeredWindowHost {
 
   std::unique_ptr<TConnection> wl_;
   std::unique_ptr<TThumbForm> form_;
-  QMenu* menu_;
   QSocketNotifier* notifier_ = nullptr;
   bool shown_ = false;
   bool paintQueued_ = false;
