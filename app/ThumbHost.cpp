@@ -8,7 +8,9 @@
 
 #include "capture/ScreenGrab.h"
 #include "platform/XConnection.h"
+#include "platform/QtRunsOnWayland.h"
 #include "platform/XWindowManagerRequests.h"
+#include "platform/wayland/WlThumbSurface.h"
 
 namespace capyra {
 
@@ -22,8 +24,24 @@ TThumbHost::TThumbHost(QWidget& mainWindow) : main_(mainWindow) {
 
 TThumbHost::~TThumbHost() { delete current_.data(); }
 
+TThumbForm* TThumbHost::CurrentForm() const {
+  if (auto* x = dynamic_cast<TQtThumbWindow*>(current_.data())) return &x->Thumb();
+  if (auto* w = dynamic_cast<TWlThumbSurface*>(current_.data())) return w->Form();
+  return nullptr;
+}
+
 void TThumbHost::CreateThumbnail(std::unique_ptr<TDIB>& image, TPointF start) {
   if (current_ || !image) return;
+  if (QtRunsOnWayland()) {
+    if (TWlThumbSurface* s = TWlThumbSurface::Create(*this, image, start)) {
+      current_ = s;
+      restingOutput_ = s->Output();
+      s->SetVisible(true);
+      s->Thumb().UpdateNow();
+      return;
+    }
+    restingOutput_.reset();  // no layer-shell: an ordinary window beside the main one
+  }
   auto* w = new TQtThumbWindow(*this, image, start, Menu);
   current_ = w;
   // The capture's overlay still covers the screen: what lies under it is the frozen screen.
@@ -34,29 +52,32 @@ void TThumbHost::CreateThumbnail(std::unique_ptr<TDIB>& image, TPointF start) {
 
 void TThumbHost::DropThumbnail() {
   // Forgotten first, so the window frees itself when it has faded out.
-  QPointer<TQtThumbWindow> old = current_;
+  TThumbForm* form = CurrentForm();
+  QPointer<QObject> old = current_;
   current_ = nullptr;
-  if (!old) return;
+  if (!old || !form) return;
   // One already hidden with the main window has no frames left to fade out with.
-  if (!old->isVisible()) {
+  if (!form->Host() || !form->Host()->IsVisible()) {
     old->deleteLater();
   } else {
-    old->Thumb().SetVisible_Anim(false);
-    old->Thumb().Wake();  // the fade runs on the thumbnail's own ticks
+    form->SetVisible_Anim(false);
+    form->Wake();  // the fade runs on the thumbnail's own ticks
   }
 }
 
 void TThumbHost::MainShown(bool shown) {
-  if (!followMain_ || !current_) return;
-  current_->Thumb().SetVisible_Anim(shown);
-  current_->Thumb().Wake();
+  TThumbForm* form = CurrentForm();
+  if (!followMain_ || !form) return;
+  form->SetVisible_Anim(shown);
+  form->Wake();
   if (shown) ArrangeThumbnail();
 }
 
 void TThumbHost::ArrangeThumbnail() {
   // Right under the main window, never above it: the thumbnail must not cover its buttons.
-  if (!current_ || !current_->isVisible() || !main_.isVisible()) return;
-  if (StackDirectlyBelow(static_cast<xcb_window_t>(current_->winId()), static_cast<xcb_window_t>(main_.winId()))) {
+  auto* window = dynamic_cast<TQtThumbWindow*>(current_.data());
+  if (!window || !window->isVisible() || !main_.isVisible() || QtRunsOnWayland()) return;
+  if (StackDirectlyBelow(static_cast<xcb_window_t>(window->winId()), static_cast<xcb_window_t>(main_.winId()))) {
     arrangeTries_ = 0;
     return;
   }
@@ -67,16 +88,21 @@ void TThumbHost::ArrangeThumbnail() {
 }
 
 TPoint TThumbHost::PointerPos() const {
+  // Qt sees the pointer over its own windows only, not over our layer surface.
+  TPoint over;
+  if (auto* w = dynamic_cast<TWlThumbSurface*>(current_.data()); w && w->PointerOver(over)) return over;
   const QPoint p = QCursor::pos();
   return TPoint{p.x(), p.y()};
 }
 
 TRect TThumbHost::MainBounds() const {
+  if (restingOutput_) return TRect{restingOutput_->Right, restingOutput_->Top, restingOutput_->Right, restingOutput_->Bottom};
   const QRect r = main_.frameGeometry();
   return TRect{r.left(), r.top(), r.left() + r.width(), r.top() + r.height()};
 }
 
 TRect TThumbHost::MainMonitor() const {
+  if (restingOutput_) return *restingOutput_;
   const QRect f = main_.frameGeometry();
   const QScreen* s = QGuiApplication::screenAt(f.center());
   if (!s) s = main_.screen() ? main_.screen() : QGuiApplication::primaryScreen();
@@ -85,14 +111,16 @@ TRect TThumbHost::MainMonitor() const {
   return TRect{g.left(), g.top(), g.left() + g.width(), g.top() + g.height()};
 }
 
-int32_t TThumbHost::MainClientMiddleY() const { return main_.mapToGlobal(QPoint(0, main_.height() / 2)).y(); }
+int32_t TThumbHost::MainClientMiddleY() const {
+  if (restingOutput_) return restingOutput_->Top + restingOutput_->Height() / 2;
+  return main_.mapToGlobal(QPoint(0, main_.height() / 2)).y(); }
 
 bool TThumbHost::MainVisible() const { return main_.isVisible(); }
 
 bool TThumbHost::MainActive() const { return main_.isActiveWindow(); }
 
 void TThumbHost::WakeThumb() {
-  if (current_) current_->Thumb().Wake();
+  if (TThumbForm* form = CurrentForm()) form->Wake();
 }
 
 void TThumbHost::RaiseMain() {
@@ -101,7 +129,9 @@ void TThumbHost::RaiseMain() {
 }
 
 void TThumbHost::DragOut() {
-  if (!StartDragOut) return;
+  // A drag on Wayland starts from the serial of the press on our own surface, which Qt's
+  // connection never saw: the compositor would refuse a drag Qt starts.
+  if (!StartDragOut || restingOutput_) return;
   // The main window steps aside for the drop targets without taking the thumbnail along.
   followMain_ = false;
   main_.hide();
@@ -120,7 +150,7 @@ void TThumbHost::DragOut() {
   StartDragOut();
 }
 
-bool TThumbHost::IsCurrentThumb(const TThumbForm* thumb) const { return current_ && &current_->Thumb() == thumb; }
+bool TThumbHost::IsCurrentThumb(const TThumbForm* thumb) const { return current_ && CurrentForm() == thumb; }
 
 void TThumbHost::ForgetThumb(const TThumbForm* thumb) {
   if (IsCurrentThumb(thumb)) current_ = nullptr;

@@ -5,6 +5,7 @@
 #include <QPointer>
 #include <functional>
 #include <memory>
+#include <optional>
 
 #include "platform/QtThumbWindow.h"
 #include "platform/XScreenSaverWatch.h"
@@ -13,6 +14,8 @@ class QMenu;
 class QWidget;
 
 namespace capyra {
+
+class TWlThumbSurface;
 
 class TThumbHost : public TThumbDesk {
  public:
@@ -33,7 +36,8 @@ class TThumbHost : public TThumbDesk {
   void MainShown(bool shown);
   // Restacks the thumbnail right above the main window.
   void ArrangeThumbnail();
-  TQtThumbWindow* Current() const { return current_.data(); }
+  // The current thumbnail's window (a widget on X11, a layer surface on Wayland).
+  QObject* Current() const { return current_.data(); }
 
   TPoint PointerPos() const override;
   bool DragRunning() const override { return dragging_; }
@@ -52,9 +56,14 @@ class TThumbHost : public TThumbDesk {
   void ForgetThumb(const TThumbForm* thumb) override;
 
  private:
+  TThumbForm* CurrentForm() const;
+
   QWidget& main_;
-  QPointer<TQtThumbWindow> current_;
+  QPointer<QObject> current_;
   std::unique_ptr<TXScreenSaverWatch> saver_;  // none without an X display
+  // On Wayland, where the main window's place is unknown, the thumbnail rests at the right
+  // edge of the output that held the capture, as beside a window of no width there.
+  std::optional<TRect> restingOutput_;
   bool dragging_ = false;
   bool followMain_ = true;  // off while the drag has the main window out of the way
   // Stacking waits for the window manager to map a window just shown, a little at a time.

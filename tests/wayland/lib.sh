@@ -139,14 +139,15 @@ park_pointer() { pointer move $((LAYOUT_W - 1)) $((LAYOUT_H - 1)); }
 
 # start_capyra_tray: a session bus (on which `capyra --capture` reaches the program that
 # runs), then the program in the tray with its trace in $WORK/app.log, APP_PID its pid.
-# Captures go to $WL_DIR/Desktop as PNG without asking; the pointer is left out of them.
+# Captures go to $WL_DIR/Desktop as PNG without asking (WL_AFTER_CAPTURE=0: the main window
+# and the thumbnail instead); the pointer is left out of them.
 start_capyra_tray() {
   spawn_as_wl_user "$WORK/dbus.log" dbus-daemon --session --nofork --nopidfile \
     --address="unix:path=$WL_RUNTIME/bus"
   export DBUS_SESSION_BUS_ADDRESS="unix:path=$WL_RUNTIME/bus"
   wait_for 10 "the session bus did not start" test -S "$WL_RUNTIME/bus"
   mkdir -p "$WL_DIR/config/Capyra" "$WL_DIR/Desktop"
-  printf '[Software\\Capyra]\nAfterCaptureSel=1\nFormatSel=0\nAlwaysCBBox=0\nCapCursorBox=0\n' \
+  printf '[Software\\Capyra]\nAfterCaptureSel=%s\nFormatSel=0\nAlwaysCBBox=0\nCapCursorBox=0\n' "${WL_AFTER_CAPTURE:-1}" \
     >"$WL_DIR/config/Capyra/registry.ini"
   [ "$(id -u)" -ne 0 ] || chown -R "$WL_USER:" "$WL_DIR/config" "$WL_DIR/Desktop"
   spawn_as_wl_user "$WORK/app.log" env CAPYRA_TRACE=1 ${CAPYRA_WL_DEBUG:+WAYLAND_DEBUG=1} "$CAPYRA" /Tray

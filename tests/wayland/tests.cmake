@@ -16,7 +16,7 @@ if(TARGET capyra)
   target_include_directories(capyra_hold_virtual_pointer PRIVATE ${vp_dir})
   target_link_libraries(capyra_hold_virtual_pointer PRIVATE PkgConfig::CAPYRA_WAYLAND)
 
-  foreach(name IN ITEMS full_matches_grim two_outputs scaled_output messages overlay_capture overlay_two_outputs overlay_scaled_output clipboard window_in_front)
+  foreach(name IN ITEMS full_matches_grim two_outputs scaled_output messages overlay_capture thumbnail overlay_two_outputs overlay_scaled_output clipboard window_in_front)
     add_test(NAME e2e.wayland.${name} COMMAND bash ${CMAKE_SOURCE_DIR}/tests/wayland/${name}.sh)
     set_tests_properties(e2e.wayland.${name} PROPERTIES
       LABELS e2e TIMEOUT 120

@@ -1,0 +1,459 @@
+#include "platform/wayland/WlThumbSurface.h"
+
+#include <linux/input-event-codes.h>
+#include <wayland-client.h>
+
+#include <QAbstractEventDispatcher>
+#include <QSocketNotifier>
+#include <QTimer>
+#include <algorithm>
+#include <cstring>
+#include <string_view>
+#include <vector>
+
+#include "platform/wayland/WlShmBuffer.h"
+// The generated header names a parameter "namespace", a C++ keyword.
+#define namespace layer_namespace
+#include "wlr-layer-shell-unstable-v1-client-protocol.h"
+#undef namespace
+#include "xdg-output-unstable-v1-client-protocol.h"
+
+namespace capyra {
+
+namespace {
+struct TOutputInfo {
+  wl_output* Output = nullptr;
+  zxdg_output_v1* Xdg = nullptr;
+  TRect Logical{};
+};
+
+struct TSlot {
+  std::unique_ptr<TWlShmBuffer> Shm;
+  TPoint Size{};
+  bool Busy = false;  // the compositor reads it
+  QRegion Stale;      // frame pixels it does not hold yet
+};
+}  // namespace
+
+struct TWlThumbSurface::TConnection {
+  wl_display* Display = nullptr;
+  wl_registry* Registry = nullptr;
+  wl_compositor* Compositor = nullptr;
+  wl_shm* Shm = nullptr;
+  wl_seat* Seat = nullptr;
+  wl_pointer* Pointer = nullptr;
+  zwlr_layer_shell_v1* LayerShell = nullptr;
+  zxdg_output_manager_v1* XdgOutputs = nullptr;
+  std::vector<TOutputInfo> Outputs;
+  size_t OutputIndex = 0;  // the one the thumbnail is on
+
+  wl_surface* Surface = nullptr;
+  zwlr_layer_surface_v1* Layer = nullptr;
+  wl_callback* FrameCallback = nullptr;
+  bool Configured = false;
+  TSlot Slots[2];
+  TPoint RequestedSize{}, RequestedMargin{-1, -1};
+
+  bool PointerOver = false;
+  double PointerX = 0, PointerY = 0;  // surface coordinates
+  TWlThumbSurface* Owner = nullptr;
+
+  ~TConnection() {
+    if (Pointer) wl_pointer_destroy(Pointer);
+    for (TOutputInfo& o : Outputs) {
+      if (o.Xdg) zxdg_output_v1_destroy(o.Xdg);
+      wl_output_destroy(o.Output);
+    }
+    if (Seat) wl_seat_destroy(Seat);
+    if (XdgOutputs) zxdg_output_manager_v1_destroy(XdgOutputs);
+    if (LayerShell) zwlr_layer_shell_v1_destroy(LayerShell);
+    if (Shm) wl_shm_destroy(Shm);
+    if (Compositor) wl_compositor_destroy(Compositor);
+    if (Registry) wl_registry_destroy(Registry);
+    if (Display) {
+      wl_display_flush(Display);
+      wl_display_disconnect(Display);
+    }
+  }
+};
+
+namespace {
+extern const wl_seat_listener kSeatListener;
+}  // namespace
+
+struct TWlThumbSurface::TEvents {
+  static void Global(void* data, wl_registry* registry, uint32_t name, const char* interface, uint32_t version) {
+    auto* c = static_cast<TConnection*>(data);
+    const std::string_view i(interface);
+    if (i == wl_compositor_interface.name && version >= 4) {
+      c->Compositor = static_cast<wl_compositor*>(wl_registry_bind(registry, name, &wl_compositor_interface, 4));
+    } else if (i == wl_shm_interface.name) {
+      c->Shm = static_cast<wl_shm*>(wl_registry_bind(registry, name, &wl_shm_interface, 1));
+    } else if (i == wl_seat_interface.name && !c->Seat) {
+      c->Seat = static_cast<wl_seat*>(wl_registry_bind(registry, name, &wl_seat_interface, std::min(version, 5u)));
+      // At once: the seat tells its pointer right after the bind.
+      wl_seat_add_listener(c->Seat, &kSeatListener, c);
+    } else if (i == zwlr_layer_shell_v1_interface.name) {
+      c->LayerShell = static_cast<zwlr_layer_shell_v1*>(
+          wl_registry_bind(registry, name, &zwlr_layer_shell_v1_interface, std::min(version, 3u)));
+    } else if (i == zxdg_output_manager_v1_interface.name) {
+      c->XdgOutputs = static_cast<zxdg_output_manager_v1*>(
+          wl_registry_bind(registry, name, &zxdg_output_manager_v1_interface, std::min(version, 2u)));
+    } else if (i == wl_output_interface.name) {
+      c->Outputs.push_back(
+          TOutputInfo{static_cast<wl_output*>(wl_registry_bind(registry, name, &wl_output_interface, 1)), nullptr, {}});
+    }
+  }
+  static void GlobalRemove(void*, wl_registry*, uint32_t) {}
+
+  static void LogicalPosition(void* data, zxdg_output_v1*, int32_t x, int32_t y) {
+    auto* o = static_cast<TOutputInfo*>(data);
+    o->Logical = MakeSizedRect(x, y, o->Logical.Width(), o->Logical.Height());
+  }
+  static void LogicalSize(void* data, zxdg_output_v1*, int32_t w, int32_t h) {
+    auto* o = static_cast<TOutputInfo*>(data);
+    o->Logical = MakeSizedRect(o->Logical.Left, o->Logical.Top, w, h);
+  }
+  static void XdgDone(void*, zxdg_output_v1*) {}
+  static void XdgName(void*, zxdg_output_v1*, const char*) {}
+  static void XdgDescription(void*, zxdg_output_v1*, const char*) {}
+
+  static void Configure(void* data, zwlr_layer_surface_v1* layer, uint32_t serial, uint32_t, uint32_t) {
+    auto* self = static_cast<TWlThumbSurface*>(data);
+    zwlr_layer_surface_v1_ack_configure(layer, serial);
+    // The size is the one we asked for: the frame's.
+    if (!self->wl_->Configured) {
+      self->wl_->Configured = true;
+      self->unsent_ = QRegion(0, 0, self->size_.X, self->size_.Y);
+    }
+    self->Send();
+  }
+  static void Closed(void* data, zwlr_layer_surface_v1*) { static_cast<TWlThumbSurface*>(data)->DropSurface(); }
+
+  static void FrameDone(void* data, wl_callback* callback, uint32_t) {
+    auto* self = static_cast<TWlThumbSurface*>(data);
+    wl_callback_destroy(callback);
+    self->wl_->FrameCallback = nullptr;
+    self->Send();
+  }
+  static void Release(void* data, wl_buffer*) { static_cast<TSlot*>(data)->Busy = false; }
+
+  static void SeatCapabilities(void* data, wl_seat* seat, uint32_t caps) {
+    auto* c = static_cast<TConnection*>(data);
+    const bool pointer = caps & WL_SEAT_CAPABILITY_POINTER;
+    if (pointer && !c->Pointer) {
+      c->Pointer = wl_seat_get_pointer(seat);
+      wl_pointer_add_listener(c->Pointer, &kPointerListener, c);
+    } else if (!pointer && c->Pointer) {
+      wl_pointer_destroy(c->Pointer);
+      c->Pointer = nullptr;
+      c->PointerOver = false;
+    }
+  }
+  static void SeatName(void*, wl_seat*, const char*) {}
+
+  static void Enter(void* data, wl_pointer*, uint32_t, wl_surface* surface, wl_fixed_t x, wl_fixed_t y) {
+    auto* c = static_cast<TConnection*>(data);
+    c->PointerOver = surface && surface == c->Surface;
+    if (!c->PointerOver) return;
+    c->PointerX = wl_fixed_to_double(x);
+    c->PointerY = wl_fixed_to_double(y);
+    // The pointer over a resting thumbnail wakes it.
+    if (c->Owner) c->Owner->form_->Wake();
+  }
+  static void Leave(void* data, wl_pointer*, uint32_t, wl_surface*) { static_cast<TConnection*>(data)->PointerOver = false; }
+  static void Motion(void* data, wl_pointer*, uint32_t, wl_fixed_t x, wl_fixed_t y) {
+    auto* c = static_cast<TConnection*>(data);
+    if (!c->PointerOver) return;
+    c->PointerX = wl_fixed_to_double(x);
+    c->PointerY = wl_fixed_to_double(y);
+    if (c->Owner) c->Owner->form_->FormMouseMove(c->Owner->LocalPointer());
+  }
+  static void Button(void* data, wl_pointer*, uint32_t, uint32_t, uint32_t button, uint32_t state) {
+    auto* c = static_cast<TConnection*>(data);
+    if (c->PointerOver && c->Owner) c->Owner->PointerButton(button, state == WL_POINTER_BUTTON_STATE_PRESSED);
+  }
+  static void Axis(void*, wl_pointer*, uint32_t, uint32_t, wl_fixed_t) {}
+  static void Frame(void*, wl_pointer*) {}
+  static void AxisSource(void*, wl_pointer*, uint32_t) {}
+  static void AxisStop(void*, wl_pointer*, uint32_t, uint32_t) {}
+  static void AxisDiscrete(void*, wl_pointer*, uint32_t, int32_t) {}
+
+  static const wl_pointer_listener kPointerListener;
+};
+
+const wl_pointer_listener TWlThumbSurface::TEvents::kPointerListener = {
+    TWlThumbSurface::TEvents::Enter,      TWlThumbSurface::TEvents::Leave,    TWlThumbSurface::TEvents::Motion,
+    TWlThumbSurface::TEvents::Button,     TWlThumbSurface::TEvents::Axis,     TWlThumbSurface::TEvents::Frame,
+    TWlThumbSurface::TEvents::AxisSource, TWlThumbSurface::TEvents::AxisStop, TWlThumbSurface::TEvents::AxisDiscrete,
+    nullptr};
+
+namespace {
+const wl_registry_listener kRegistryListener = {TWlThumbSurface::TEvents::Global,
+                                                TWlThumbSurface::TEvents::GlobalRemove};
+const zxdg_output_v1_listener kXdgOutputListener = {
+    TWlThumbSurface::TEvents::LogicalPosition, TWlThumbSurface::TEvents::LogicalSize,
+    TWlThumbSurface::TEvents::XdgDone, TWlThumbSurface::TEvents::XdgName, TWlThumbSurface::TEvents::XdgDescription};
+const zwlr_layer_surface_v1_listener kLayerListener = {TWlThumbSurface::TEvents::Configure,
+                                                       TWlThumbSurface::TEvents::Closed};
+const wl_callback_listener kFrameListener = {TWlThumbSurface::TEvents::FrameDone};
+const wl_buffer_listener kBufferListener = {TWlThumbSurface::TEvents::Release};
+const wl_seat_listener kSeatListener = {TWlThumbSurface::TEvents::SeatCapabilities,
+                                        TWlThumbSurface::TEvents::SeatName};
+}  // namespace
+
+TWlThumbSurface* TWlThumbSurface::Create(TThumbDesk& desk, std::unique_ptr<TDIB>& image, TPointF start) {
+  auto c = std::make_unique<TConnection>();
+  c->Display = wl_display_connect(nullptr);
+  if (!c->Display) return nullptr;
+  c->Registry = wl_display_get_registry(c->Display);
+  wl_registry_add_listener(c->Registry, &kRegistryListener, c.get());
+  if (wl_display_roundtrip(c->Display) < 0) return nullptr;
+  if (!c->Compositor || !c->Shm || !c->LayerShell || c->Outputs.empty()) return nullptr;
+  if (c->XdgOutputs) {
+    for (TOutputInfo& o : c->Outputs) {
+      o.Xdg = zxdg_output_manager_v1_get_xdg_output(c->XdgOutputs, o.Output);
+      zxdg_output_v1_add_listener(o.Xdg, &kXdgOutputListener, &o);
+    }
+    if (wl_display_roundtrip(c->Display) < 0) return nullptr;
+  }
+  // The output that held the captured region (its centre is Start).
+  for (size_t i = 0; i < c->Outputs.size(); ++i) {
+    const TRect& r = c->Outputs[i].Logical;
+    if (start.X >= r.Left && start.X < r.Right && start.Y >= r.Top && start.Y < r.Bottom) c->OutputIndex = i;
+  }
+  auto* self = new TWlThumbSurface(std::move(c));
+  self->form_ = std::make_unique<TThumbForm>(desk, image, start);
+  self->form_->SetHost(self);
+  return self;
+}
+
+TWlThumbSurface::TWlThumbSurface(std::unique_ptr<TConnection> connection) : wl_(std::move(connection)) {
+  wl_->Owner = this;
+  // From here on the Qt main loop reads the connection, and whatever was asked for is sent
+  // before it waits.
+  notifier_ = new QSocketNotifier(wl_display_get_fd(wl_->Display), QSocketNotifier::Read, this);
+  connect(notifier_, &QSocketNotifier::activated, this, [this] { Dispatch(); });
+  if (auto* dispatcher = QAbstractEventDispatcher::instance())
+    connect(dispatcher, &QAbstractEventDispatcher::aboutToBlock, this, [this] { Flush(); });
+}
+
+TWlThumbSurface::~TWlThumbSurface() {
+  if (form_) {
+    form_->FormHide();
+    form_->SetHost(nullptr);
+  }
+  delete notifier_;
+  notifier_ = nullptr;
+  DropSurface();
+  wl_->Owner = nullptr;
+  form_.reset();  // may ask the desk about itself, while the connection still exists
+}
+
+TRect TWlThumbSurface::Output() const { return wl_->Outputs[wl_->OutputIndex].Logical; }
+
+bool TWlThumbSurface::PointerOver(TPoint& screen) const {
+  if (!wl_->PointerOver) return false;
+  const TPoint p = LocalPointer();
+  screen = TPoint{p.X + position_.X, p.Y + position_.Y};
+  return true;
+}
+
+TPoint TWlThumbSurface::LocalPointer() const {
+  return TPoint{static_cast<int32_t>(wl_->PointerX), static_cast<int32_t>(wl_->PointerY)};
+}
+
+void TWlThumbSurface::Dispatch() {
+  if (wl_display_dispatch(wl_->Display) < 0) {
+    // The compositor went away: nothing more comes on this connection.
+    notifier_->setEnabled(false);
+    return;
+  }
+  Flush();
+}
+
+void TWlThumbSurface::Flush() {
+  wl_display_dispatch_pending(wl_->Display);
+  wl_display_flush(wl_->Display);
+}
+
+void TWlThumbSurface::MakeSurface() {
+  TConnection& c = *wl_;
+  c.Surface = wl_compositor_create_surface(c.Compositor);
+  c.Layer = zwlr_layer_shell_v1_get_layer_surface(c.LayerShell, c.Surface, c.Outputs[c.OutputIndex].Output,
+                                                  ZWLR_LAYER_SHELL_V1_LAYER_TOP, "capyra-thumbnail");
+  zwlr_layer_surface_v1_add_listener(c.Layer, &kLayerListener, this);
+  zwlr_layer_surface_v1_set_anchor(c.Layer, ZWLR_LAYER_SURFACE_V1_ANCHOR_TOP | ZWLR_LAYER_SURFACE_V1_ANCHOR_LEFT);
+  // Margins count from the output's own edges, panels or not.
+  zwlr_layer_surface_v1_set_exclusive_zone(c.Layer, -1);
+  zwlr_layer_surface_v1_set_keyboard_interactivity(c.Layer, 0);
+  c.RequestedSize = TPoint{std::max(size_.X, 1), std::max(size_.Y, 1)};
+  zwlr_layer_surface_v1_set_size(c.Layer, c.RequestedSize.X, c.RequestedSize.Y);
+  const TRect out = Output();
+  c.RequestedMargin = TPoint{position_.X - out.Left, position_.Y - out.Top};
+  zwlr_layer_surface_v1_set_margin(c.Layer, c.RequestedMargin.Y, 0, 0, c.RequestedMargin.X);
+  if (inputTransparent_) {
+    wl_region* none = wl_compositor_create_region(c.Compositor);
+    wl_surface_set_input_region(c.Surface, none);
+    wl_region_destroy(none);
+  }
+  wl_surface_commit(c.Surface);  // asks for the first configure
+  wl_display_flush(c.Display);
+}
+
+void TWlThumbSurface::DropSurface() {
+  TConnection& c = *wl_;
+  if (c.FrameCallback) wl_callback_destroy(c.FrameCallback);
+  c.FrameCallback = nullptr;
+  for (TSlot& s : c.Slots) s = TSlot{};
+  if (c.Layer) zwlr_layer_surface_v1_destroy(c.Layer);
+  c.Layer = nullptr;
+  if (c.Surface) wl_surface_destroy(c.Surface);
+  c.Surface = nullptr;
+  c.Configured = false;
+  c.PointerOver = false;
+  wl_display_flush(c.Display);
+}
+
+void TWlThumbSurface::SetVisible(bool visible) {
+  if (visible == shown_) return;
+  shown_ = visible;
+  if (visible) {
+    MakeSurface();
+    form_->FormShow();
+  } else {
+    form_->FormHide();
+    DropSurface();
+  }
+}
+
+void TWlThumbSurface::RequestPaint() {
+  if (paintQueued_) return;
+  paintQueued_ = true;
+  QTimer::singleShot(0, this, [this] {
+    paintQueued_ = false;
+    form_->HandlePaint();
+  });
+}
+
+void TWlThumbSurface::Push(const TLayeredPush& p) {
+  const bool resized = p.Size.X != size_.X || p.Size.Y != size_.Y;
+  const bool faded = p.ConstAlpha != constAlpha_ || opaque_;
+  frame_ = p.Buffer;
+  position_ = p.Position;
+  size_ = p.Size;
+  constAlpha_ = std::clamp(p.ConstAlpha, 0, 255);
+  opaque_ = false;
+  // A new size or opacity changes every pixel sent.
+  if (resized || faded)
+    unsent_ = QRegion(0, 0, size_.X, size_.Y);
+  else
+    unsent_ += QRect(p.Dirty.Left, p.Dirty.Top, p.Dirty.Width(), p.Dirty.Height());
+  Send();
+}
+
+void TWlThumbSurface::MoveOpaque(const TRect& window) {
+  position_ = TPoint{window.Left, window.Top};
+  size_ = TPoint{window.Width(), window.Height()};
+}
+
+void TWlThumbSurface::DrawOpaque(const TDIB& buffer) {
+  frame_ = &buffer;
+  opaque_ = true;
+  constAlpha_ = 255;
+  unsent_ = QRegion(0, 0, size_.X, size_.Y);
+  Send();
+}
+
+void TWlThumbSurface::Send() {
+  TConnection& c = *wl_;
+  if (!c.Surface || !c.Configured || c.FrameCallback || !frame_ || unsent_.isEmpty()) return;
+  TSlot* slot = !c.Slots[0].Busy ? &c.Slots[0] : (!c.Slots[1].Busy ? &c.Slots[1] : nullptr);
+  if (!slot) return;  // sent when the compositor releases one
+  const int32_t w = std::min(size_.X, frame_->Width()), h = std::min(size_.Y, frame_->Height());
+  if (w <= 0 || h <= 0 || frame_->BitCount() != 32) return;
+  if (!slot->Shm || slot->Size.X != w || slot->Size.Y != h) {
+    slot->Shm = TWlShmBuffer::Create(c.Shm, w, h, w * 4, WL_SHM_FORMAT_ARGB8888);
+    if (!slot->Shm) return;
+    wl_buffer_add_listener(slot->Shm->Buffer(), &kBufferListener, slot);
+    slot->Size = TPoint{w, h};
+    slot->Stale = QRegion(0, 0, w, h);
+  }
+  // Position and size travel with the frame, in the same commit.
+  const TRect out = Output();
+  const TPoint margin{position_.X - out.Left, position_.Y - out.Top};
+  if (margin.X != c.RequestedMargin.X || margin.Y != c.RequestedMargin.Y) {
+    zwlr_layer_surface_v1_set_margin(c.Layer, margin.Y, 0, 0, margin.X);
+    c.RequestedMargin = margin;
+  }
+  if (w != c.RequestedSize.X || h != c.RequestedSize.Y) {
+    zwlr_layer_surface_v1_set_size(c.Layer, w, h);
+    c.RequestedSize = TPoint{w, h};
+  }
+  const QRect bounds(0, 0, w, h);
+  for (TSlot& s : c.Slots) s.Stale += unsent_;
+  for (const QRect& r : slot->Stale.intersected(bounds)) {
+    for (int32_t y = r.top(); y <= r.bottom(); ++y) {
+      const auto* from = reinterpret_cast<const uint32_t*>(frame_->ScanLine(y)) + r.left();
+      auto* to = reinterpret_cast<uint32_t*>(slot->Shm->Pixels() + static_cast<size_t>(y) * w * 4) + r.left();
+      if (opaque_) {
+        for (int32_t x = 0; x < r.width(); ++x) to[x] = from[x] | 0xFF000000u;
+      } else if (constAlpha_ >= 255) {
+        std::memcpy(to, from, static_cast<size_t>(r.width()) * 4);
+      } else {
+        // No window opacity on this protocol set: the constant alpha scales the
+        // premultiplied pixels themselves.
+        const uint32_t k = static_cast<uint32_t>(constAlpha_) + 1;
+        for (int32_t x = 0; x < r.width(); ++x) {
+          const uint32_t v = from[x];
+          to[x] = ((((v & 0x00FF00FFu) * k) >> 8) & 0x00FF00FFu) | ((((v >> 8) & 0x00FF00FFu) * k) & 0xFF00FF00u);
+        }
+      }
+    }
+  }
+  slot->Stale = QRegion();
+  wl_surface_attach(c.Surface, slot->Shm->Buffer(), 0, 0);
+  for (const QRect& r : unsent_.intersected(bounds)) wl_surface_damage_buffer(c.Surface, r.x(), r.y(), r.width(), r.height());
+  unsent_ = QRegion();
+  c.FrameCallback = wl_surface_frame(c.Surface);
+  wl_callback_add_listener(c.FrameCallback, &kFrameListener, this);
+  wl_surface_commit(c.Surface);
+  slot->Busy = true;
+  wl_display_flush(c.Display);
+}
+
+void TWlThumbSurface::ApplyStyle(const TWindowStyle& style) {
+  inputTransparent_ = style.TransparentInput;
+  TConnection& c = *wl_;
+  if (!c.Surface) return;
+  // An empty region lets the clicks through; none at all follows the surface's size.
+  wl_region* none = inputTransparent_ ? wl_compositor_create_region(c.Compositor) : nullptr;
+  wl_surface_set_input_region(c.Surface, none);
+  if (none) wl_region_destroy(none);
+  wl_surface_commit(c.Surface);
+  wl_display_flush(c.Display);
+}
+
+void TWlThumbSurface::Close() {
+  SetVisible(false);
+  // An orphan (its capture was dropped) goes for good; the current one only hides.
+  if (form_->FormCloseFrees()) deleteLater();
+}
+
+void TWlThumbSurface::PointerButton(uint32_t button, bool pressed) {
+  if (button == BTN_RIGHT) {
+    // No menu here: Qt makes a pop-up only of its own windows, at a place relative to them,
+    // and this surface lives on another connection; the menu would come up as a window of
+    // its own wherever the compositor puts it, under the thumbnail.
+    if (pressed) form_->Wake();
+    return;
+  }
+  if (button == BTN_LEFT || button == BTN_MIDDLE) {
+    if (pressed)
+      form_->FormMouseDown(button == BTN_LEFT ? TThumbButton::Left : TThumbButton::Middle, LocalPointer());
+    else if (button == BTN_LEFT)
+      form_->FormMouseUp();
+  }
+}
+
+}  // namespace capyra

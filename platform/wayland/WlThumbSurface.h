@@ -1,0 +1,72 @@
+#pragma once
+// The thumbnail's window on a wlroots compositor: a zwlr_layer_shell_v1 surface on the top
+// layer of the output that held the capture, anchored to its top-left corner with margins
+// giving the form's position, the size of the pushed frame, never taking the keyboard.
+// It has a Wayland connection of its own, read from Qt's main loop; the frames the form
+// pushes (premultiplied ARGB) go into two wl_shm buffers used in turn, each push damaging
+// its dirty rectangle only and waiting for the compositor's frame callback. The pointer on
+// the surface (seen on the same connection) goes to the form as on X11, but for the right
+// button's menu and the drag out (see PointerButton and TThumbHost::DragOut).
+#include <QObject>
+#include <QRegion>
+#include <memory>
+
+#include "thumb/ThumbForm.h"
+#include "ui/LayeredForms.h"
+
+class QSocketNotifier;
+struct wl_display;
+
+namespace capyra {
+
+class TWlThumbSurface : public QObject, public TLayeredWindowHost {
+ public:
+  // Null when the compositor cannot be reached or lacks layer-shell. Takes Image over.
+  static TWlThumbSurface* Create(TThumbDesk& desk, std::unique_ptr<TDIB>& image, TPointF start);
+  ~TWlThumbSurface() override;
+
+  TThumbForm& Thumb() { return *form_; }
+  TThumbForm* Form() const { return form_.get(); }
+  // The logical rectangle of the output the thumbnail is on (the one holding Start).
+  TRect Output() const;
+  // The pointer's screen position while it is over the thumbnail.
+  bool PointerOver(TPoint& screen) const;
+
+  bool HasWindow() const override { return true; }
+  bool IsVisible() const override { return shown_; }
+  void SetVisible(bool visible) override;
+  void RequestPaint() override;
+  void Push(const TLayeredPush& push) override;
+  void MoveOpaque(const TRect& window) override;
+  void DrawOpaque(const TDIB& buffer) override;
+  void ApplyStyle(const TWindowStyle& style) override;
+  void Close() override;
+
+  struct TConnection;  // the protocol objects
+  struct TEvents;      // the listeners' way in
+
+ private:
+  explicit TWlThumbSurface(std::unique_ptr<TConnection> connection);
+  void MakeSurface();
+  void DropSurface();
+  void Send();
+  void Dispatch();
+  void Flush();
+  void PointerButton(uint32_t button, bool pressed);
+  TPoint LocalPointer() const;
+
+  std::unique_ptr<TConnection> wl_;
+  std::unique_ptr<TThumbForm> form_;
+  QSocketNotifier* notifier_ = nullptr;
+  bool shown_ = false;
+  bool paintQueued_ = false;
+  bool inputTransparent_ = false;
+  // The latest frame pushed, not all sent yet.
+  const TDIB* frame_ = nullptr;
+  TPoint position_{}, size_{};
+  int32_t constAlpha_ = 255;
+  bool opaque_ = false;
+  QRegion unsent_;
+};
+
+}  // namespace capyra

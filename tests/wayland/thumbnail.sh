@@ -1,0 +1,57 @@
+#!/usr/bin/env bash
+# The thumbnail on a headless sway: after a rectangle drawn with Ctrl held, the main window
+# comes up with the thumbnail, a layer surface above the windows (no toplevel of its own, so
+# sway does not tile it), resting at the right edge of the output, vertically centred, and
+# showing the captured pixels (swaying, so compared loosely around its centre).
+source "$(dirname "$0")/../e2e/lib.sh"
+source "$(dirname "$0")/lib.sh"
+need sway swaybg grim swaymsg wtype dbus-daemon
+wl_prepare
+W=800 H=600
+convert -size "${W}x${H}" plasma:fractal -blur 0x3 -depth 8 "$WORK/background.png"
+cp "$WORK/background.png" "$WL_DIR/background.png"
+start_sway "${W}x${H}" "$WL_DIR/background.png"
+hold_input "$W" "$H"
+WL_AFTER_CAPTURE=0 start_capyra_tray
+
+# The rectangle from (150, 120) to (450, 270): 301 x 151 pixels centred on (300, 195).
+open_overlay 100 100 "$WL_DIR/background.png"
+as_wl_user wtype -M ctrl -s 4000 -m ctrl &
+CTRL_PID=$!
+sleep 0.5
+pointer move 150 120
+pointer press
+for step in 1 2 3 4 5 6; do
+  pointer move $((150 + step * 50)) $((120 + step * 25))
+done
+sleep 0.3
+pointer release
+park_pointer
+wait "$CTRL_PID" || true
+
+# At rest, half the image's size a side from the centre at 1:1, the centre keeps the main
+# window's distance (110 pixels and a half width) from the output's right edge, halfway down.
+CX=$((W - 150 - 110)) CY=$((H / 2))
+PATCH=80x40
+convert "$WORK/background.png" -crop "$PATCH+$((300 - 40))+$((195 - 20))" +repage "$WORK/captured.png"
+# rmse A B: the normalised root mean square difference of two pictures of one size.
+rmse() { { compare -metric RMSE "$1" "$2" null: 2>&1 || true; } | sed 's/.*(\(.*\))/\1/'; }
+thumbnail_rests() {
+  as_wl_user grim -t png "$WL_DIR/screen.png" || return 1
+  convert "$WL_DIR/screen.png" -alpha off -crop "$PATCH+$((CX - 40))+$((CY - 20))" +repage "$WORK/shown.png"
+  local err
+  err="$(rmse "$WORK/shown.png" "$WORK/captured.png")"
+  echo "$err" >"$WORK/rmse"
+  awk -v e="$err" 'BEGIN { exit !(e < 0.06) }'
+}
+wait_for 15 "grim does not show the captured pixels at the thumbnail's resting place ($CX, $CY) (RMSE $(cat "$WORK/rmse" 2>/dev/null))" thumbnail_rests
+cp "$WL_DIR/screen.png" "$WORK/screen.png"
+# Left of it, where the thumbnail is not, the same comparison fails: the place is its own.
+convert "$WORK/screen.png" -alpha off -crop "$PATCH+$((CX - 260))+$((CY - 20))" +repage "$WORK/beside.png"
+beside="$(rmse "$WORK/beside.png" "$WORK/captured.png")"
+awk -v e="$beside" 'BEGIN { exit !(e >= 0.06) }' || fail "the captured pixels show away from the thumbnail too (RMSE $beside)"
+
+tree="$(as_wl_user swaymsg -t get_tree)"
+grep -q '"name": "Thumbnail"' <<<"$tree" && fail "the thumbnail is a toplevel window of sway's tree"
+app_alive || fail "the program ended with the thumbnail on the screen"
+echo PASS
