@@ -13,6 +13,7 @@
 
 #include "gfx/kernels/RowBands.h"
 #include "platform/XConnection.h"
+#include "platform/XShmSegment.h"
 #include "platform/XcbReply.h"
 
 namespace capyra {
@@ -138,27 +139,13 @@ bool TXScreenSource::EnsureSegment(size_t bytes) {
   // A segment still lent to a bitmap is never written again: a new one replaces it.
   if (shmAddr_ && shmSize_ >= bytes && mapping_.use_count() == 1) return true;
   ReleaseSegment();
-  const int id = shmget(IPC_PRIVATE, bytes, IPC_CREAT | 0600);
-  if (id < 0) return false;
-  void* addr = shmat(id, nullptr, 0);
-  if (addr == reinterpret_cast<void*>(-1)) {
-    shmctl(id, IPC_RMID, nullptr);
-    return false;
-  }
-  const uint32_t seg = xcb_generate_id(c_);
-  xcb_generic_error_t* e = xcb_request_check(c_, xcb_shm_attach_checked(c_, seg, static_cast<uint32_t>(id), 0));
-  // Marked for removal at once: the segment goes away with the last process detaching.
-  shmctl(id, IPC_RMID, nullptr);
-  if (e) {
-    std::free(e);
-    shmdt(addr);
-    return false;
-  }
-  shmSeg_ = seg;
-  shmId_ = id;
-  shmAddr_ = addr;
+  TXShmAttachment a;
+  if (!AttachNewShmSegment(c_, bytes, false, a)) return false;
+  shmSeg_ = a.Seg;
+  shmId_ = a.Id;
+  shmAddr_ = a.Addr;
   shmSize_ = bytes;
-  mapping_ = std::shared_ptr<void>(addr, [](void* a) { shmdt(a); });
+  mapping_ = std::shared_ptr<void>(a.Addr, [](void* p) { shmdt(p); });
   return true;
 }
 

@@ -8,6 +8,7 @@
 #include <cstring>
 
 #include "platform/XcbReply.h"
+#include "platform/XShmSegment.h"
 
 namespace capyra {
 
@@ -28,24 +29,10 @@ bool TXShmWindowPut::EnsureSegment(size_t bytes) {
   if (addr_ && size_ >= bytes) return true;
   ReleaseSegment();
   bytes += bytes / 8;  // room for a window that grows a little
-  const int id = shmget(IPC_PRIVATE, bytes, IPC_CREAT | 0600);
-  if (id < 0) return false;
-  void* addr = shmat(id, nullptr, 0);
-  if (addr == reinterpret_cast<void*>(-1)) {
-    shmctl(id, IPC_RMID, nullptr);
-    return false;
-  }
-  const uint32_t seg = xcb_generate_id(c_);
-  xcb_generic_error_t* e = xcb_request_check(c_, xcb_shm_attach_checked(c_, seg, static_cast<uint32_t>(id), 1));
-  // Marked for removal at once: it goes away with the last process detaching.
-  shmctl(id, IPC_RMID, nullptr);
-  if (e) {
-    std::free(e);
-    shmdt(addr);
-    return false;
-  }
-  seg_ = seg;
-  addr_ = static_cast<uint8_t*>(addr);
+  TXShmAttachment a;
+  if (!AttachNewShmSegment(c_, bytes, true, a)) return false;
+  seg_ = a.Seg;
+  addr_ = static_cast<uint8_t*>(a.Addr);
   size_ = bytes;
   return true;
 }

@@ -181,3 +181,14 @@ open_overlay() {
 
 # saved: a PNG is on the desktop.
 saved() { ls "$WL_DIR/Desktop"/*.png >/dev/null 2>&1; }
+
+# focused_window NAME: sway's tree has a window of that name, and it has the focus.
+focused_window() {
+  as_wl_user swaymsg -t get_tree | python3 -c '
+import json, sys
+def walk(n):
+    yield n
+    for c in n.get("nodes", []) + n.get("floating_nodes", []):
+        yield from walk(c)
+sys.exit(0 if any(n.get("name") == sys.argv[1] and n.get("focused") for n in walk(json.load(sys.stdin))) else 1)' "$1"
+}

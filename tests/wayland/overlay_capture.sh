@@ -112,15 +112,8 @@ app_alive || fail "the program ended"
 # The capture's title is the window in front's, read from the compositor before the
 # overlay takes the keyboard.
 spawn_as_wl_user "$WORK/flower.log" weston-flower
-flower_in_front() { as_wl_user swaymsg -t get_tree | python3 -c '
-import json, sys
-def walk(n):
-    yield n
-    for c in n.get("nodes", []) + n.get("floating_nodes", []):
-        yield from walk(c)
-sys.exit(0 if any(n.get("name") == "Flower" and n.get("focused") for n in walk(json.load(sys.stdin))) else 1)'; }
 titles() { grep -c '^capyra-trace title' "$WORK/app.log" || true; }
-wait_for 10 "weston-flower's window did not come in front" flower_in_front
+wait_for 10 "weston-flower's window did not come in front" focused_window Flower
 before="$(titles)"
 park_pointer
 run_capyra --capture

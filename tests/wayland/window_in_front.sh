@@ -35,14 +35,7 @@ pictures_match "$WL_DIR/none.png" "$WL_DIR/grim-all.png" || fail "with no window
 # A window of known title on the second output, in front.
 as_wl_user swaymsg focus output HEADLESS-2 >/dev/null || fail "sway did not focus the second output"
 spawn_as_wl_user "$WORK/flower.log" weston-flower
-flower_in_front() { as_wl_user swaymsg -t get_tree | python3 -c '
-import json, sys
-def walk(n):
-    yield n
-    for c in n.get("nodes", []) + n.get("floating_nodes", []):
-        yield from walk(c)
-sys.exit(0 if any(n.get("name") == "Flower" and n.get("focused") for n in walk(json.load(sys.stdin))) else 1)'; }
-wait_for 10 "weston-flower's window did not come in front" flower_in_front
+wait_for 10 "weston-flower's window did not come in front" focused_window Flower
 sleep 0.5  # its first frame drawn
 as_wl_user grim -o HEADLESS-2 -t png "$WL_DIR/grim-second.png" || fail "grim could not read the second output"
 window_run -o "$WL_DIR/window.png"
