@@ -129,9 +129,18 @@ void TThumbHost::RaiseMain() {
 }
 
 void TThumbHost::DragOut() {
-  // A drag on Wayland starts from the serial of the press on our own surface, which Qt's
-  // connection never saw: the compositor would refuse a drag Qt starts.
-  if (!StartDragOut || restingOutput_) return;
+  if (!StartDragOut) return;
+  if (restingOutput_) {
+    // The Wayland thumbnail's drag runs on its own connection while Qt's waits: the main
+    // window stays where it is, as hiding it would reach the compositor only after the drop.
+    dragging_ = true;
+    struct TDone {
+      bool& d;
+      ~TDone() { d = false; }
+    } done{dragging_};
+    StartDragOut();
+    return;
+  }
   // The main window steps aside for the drop targets without taking the thumbnail along.
   followMain_ = false;
   main_.hide();

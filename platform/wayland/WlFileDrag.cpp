@@ -1,0 +1,149 @@
+#include "platform/wayland/WlFileDrag.h"
+
+#include <poll.h>
+#include <unistd.h>
+#include <wayland-client.h>
+
+#include <QByteArray>
+#include <QUrl>
+#include <cerrno>
+#include <chrono>
+#include <cstring>
+
+namespace capyra {
+
+namespace {
+
+constexpr const char* kUriList = "text/uri-list";
+constexpr const char* kGnomeCopied = "x-special/gnome-copied-files";
+constexpr const char* kPlainText = "text/plain";
+constexpr const char* kPlainUtf8 = "text/plain;charset=utf-8";
+
+struct TDragState {
+  std::string Path;
+  const std::function<void()>* WriteFile = nullptr;
+  bool Written = false;
+  bool Dropped = false;
+  bool Over = false;
+
+  void WriteOnce() {
+    if (Written) return;
+    Written = true;
+    if (*WriteFile) (*WriteFile)();
+  }
+};
+
+void WriteAll(int fd, const QByteArray& bytes) {
+  const char* p = bytes.constData();
+  size_t left = static_cast<size_t>(bytes.size());
+  while (left > 0) {
+    const ssize_t n = write(fd, p, left);
+    if (n < 0 && errno == EINTR) continue;
+    if (n <= 0) return;  // the target went away: nothing more to give it
+    p += n;
+    left -= static_cast<size_t>(n);
+  }
+}
+
+void Target(void*, wl_data_source*, const char*) {}
+
+void Send(void* data, wl_data_source*, const char* mimeType, int32_t fd) {
+  auto* s = static_cast<TDragState*>(data);
+  // The file is there before its name reaches the target.
+  s->WriteOnce();
+  const QByteArray url = QUrl::fromLocalFile(QString::fromStdString(s->Path)).toEncoded();
+  if (std::strcmp(mimeType, kUriList) == 0)
+    WriteAll(fd, url + "\r\n");
+  else if (std::strcmp(mimeType, kGnomeCopied) == 0)
+    WriteAll(fd, "copy\n" + url);
+  else
+    WriteAll(fd, QByteArray::fromStdString(s->Path));
+  close(fd);
+}
+
+void Cancelled(void* data, wl_data_source*) { static_cast<TDragState*>(data)->Over = true; }
+
+void DropPerformed(void* data, wl_data_source*) {
+  auto* s = static_cast<TDragState*>(data);
+  s->Dropped = true;
+  // Some targets read the file only once the drag is over, without asking for the data first.
+  s->WriteOnce();
+}
+
+void Finished(void* data, wl_data_source*) { static_cast<TDragState*>(data)->Over = true; }
+
+void Action(void*, wl_data_source*, uint32_t) {}
+
+const wl_data_source_listener kSourceListener = {Target, Send, Cancelled, DropPerformed, Finished, Action};
+
+using TClock = std::chrono::steady_clock;
+
+int MsUntil(TClock::time_point deadline) {
+  const auto left = std::chrono::duration_cast<std::chrono::milliseconds>(deadline - TClock::now()).count();
+  return left > 0 ? static_cast<int>(left) : 0;
+}
+
+}  // namespace
+
+TWlDragEnd RunWlFileDrag(const TWlDragStart& start, const std::string& path, const std::function<void()>& writeFile) {
+  if (!start.Display || !start.Manager || !start.Device || !start.Origin || path.empty()) return TWlDragEnd::Failed;
+  TDragState state;
+  state.Path = path;
+  state.WriteFile = &writeFile;
+
+  wl_data_source* source = wl_data_device_manager_create_data_source(start.Manager);
+  wl_data_source_add_listener(source, &kSourceListener, &state);
+  for (const char* type : {kUriList, kGnomeCopied, kPlainText, kPlainUtf8}) wl_data_source_offer(source, type);
+  // Targets of the third version drop only what offers an action.
+  if (wl_proxy_get_version(reinterpret_cast<wl_proxy*>(source)) >= WL_DATA_SOURCE_SET_ACTIONS_SINCE_VERSION)
+    wl_data_source_set_actions(source, WL_DATA_DEVICE_MANAGER_DND_ACTION_COPY | WL_DATA_DEVICE_MANAGER_DND_ACTION_MOVE);
+  wl_data_device_start_drag(start.Device, source, start.Origin, nullptr, start.PressSerial);
+
+  // This runs inside a listener of the same connection (the pointer's motion): reading and
+  // dispatching again here is how libwayland-client lets a nested wait go on.
+  wl_display* d = start.Display;
+  const int fd = wl_display_get_fd(d);
+  const TClock::time_point begun = TClock::now();
+  TClock::time_point deadline = begun + std::chrono::milliseconds(kWlDragLimitMs);
+  bool failed = false;
+  bool sawDrop = false;
+  while (!state.Over) {
+    if (state.Dropped && !sawDrop) {
+      sawDrop = true;
+      deadline = TClock::now() + std::chrono::milliseconds(kWlDropFinishLimitMs);
+    }
+    while (wl_display_prepare_read(d) != 0) {
+      if (wl_display_dispatch_pending(d) < 0) {
+        failed = true;
+        break;
+      }
+    }
+    if (failed || state.Over) {
+      if (!failed) wl_display_cancel_read(d);
+      break;
+    }
+    if (wl_display_flush(d) < 0 && errno != EAGAIN) {
+      wl_display_cancel_read(d);
+      failed = true;
+      break;
+    }
+    pollfd p{fd, POLLIN, 0};
+    const int r = poll(&p, 1, MsUntil(deadline));
+    if (r <= 0) {
+      wl_display_cancel_read(d);
+      if (r < 0 && errno == EINTR) continue;
+      break;  // out of time (or the socket failed): the drag is withdrawn below
+    }
+    if (wl_display_read_events(d) < 0 || wl_display_dispatch_pending(d) < 0) {
+      failed = true;
+      break;
+    }
+  }
+  // Destroying the source ends a drag still running at the compositor.
+  wl_data_source_destroy(source);
+  wl_display_flush(d);
+  if (state.Dropped) return TWlDragEnd::Dropped;
+  return failed ? TWlDragEnd::Failed : TWlDragEnd::Cancelled;
+}
+
+}  // namespace capyra
