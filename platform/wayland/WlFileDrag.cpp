@@ -107,7 +107,9 @@ TWlDragEnd RunWlFileDrag(const TWlDragStart& start, const std::string& path, con
   TClock::time_point deadline = begun + std::chrono::milliseconds(kWlDragLimitMs);
   bool failed = false;
   bool sawDrop = false;
-  while (!state.Over) {
+  // A press let go before the compositor got our request: it ignores the drag, says nothing.
+  auto refused = [&] { return start.ButtonHeld && !*start.ButtonHeld && !state.Dropped; };
+  while (!state.Over && !refused()) {
     if (state.Dropped && !sawDrop) {
       sawDrop = true;
       deadline = TClock::now() + std::chrono::milliseconds(kWlDropFinishLimitMs);
@@ -118,7 +120,7 @@ TWlDragEnd RunWlFileDrag(const TWlDragStart& start, const std::string& path, con
         break;
       }
     }
-    if (failed || state.Over) {
+    if (failed || state.Over || refused()) {
       if (!failed) wl_display_cancel_read(d);
       break;
     }

@@ -21,6 +21,9 @@ struct TWlDragStart {
   wl_data_device* Device = nullptr;
   wl_surface* Origin = nullptr;
   uint32_t PressSerial = 0;
+  // Whether that press still holds the button, as our pointer saw it: a release reaching us
+  // means the compositor refused the drag (it takes the release itself once a drag runs).
+  const bool* ButtonHeld = nullptr;
 };
 
 enum class TWlDragEnd { Dropped, Cancelled, Failed };

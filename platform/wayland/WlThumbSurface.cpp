@@ -46,6 +46,7 @@ struct TWlThumbSurface::TConnection {
   wl_data_device* DataDevice = nullptr;
   wl_data_offer* Offer = nullptr;  // what a drag over us or the selection offers; never taken
   uint32_t PressSerial = 0;        // of the latest button press on the thumbnail
+  bool LeftHeld = false;           // the left button went down on it and came up nowhere yet
   zwlr_layer_shell_v1* LayerShell = nullptr;
   zxdg_output_manager_v1* XdgOutputs = nullptr;
   std::vector<TOutputInfo> Outputs;
@@ -188,6 +189,7 @@ struct TWlThumbSurface::TEvents {
     auto* c = static_cast<TConnection*>(data);
     // A drag may start only from the serial of the press that began it.
     if (c->PointerOver && state == WL_POINTER_BUTTON_STATE_PRESSED) c->PressSerial = serial;
+    if (button == BTN_LEFT) c->LeftHeld = c->PointerOver && state == WL_POINTER_BUTTON_STATE_PRESSED;
     if (c->PointerOver && c->Owner) c->Owner->PointerButton(button, state == WL_POINTER_BUTTON_STATE_PRESSED);
   }
   static void Axis(void*, wl_pointer*, uint32_t, uint32_t, wl_fixed_t) {}
@@ -306,7 +308,7 @@ bool TWlThumbSurface::PointerOver(TPoint& screen) const {
 TWlDragStart TWlThumbSurface::DragStart() const {
   const TConnection& c = *wl_;
   if (!c.Surface || !c.DataDevice || !c.PressSerial) return TWlDragStart{};
-  return TWlDragStart{c.Display, c.DataDevices, c.DataDevice, c.Surface, c.PressSerial};
+  return TWlDragStart{c.Display, c.DataDevices, c.DataDevice, c.Surface, c.PressSerial, &c.LeftHeld};
 }
 
 TPoint TWlThumbSurface::LocalPointer() const {
