@@ -130,17 +130,6 @@ void TThumbHost::RaiseMain() {
 
 void TThumbHost::DragOut() {
   if (!StartDragOut) return;
-  if (restingOutput_) {
-    // The Wayland thumbnail's drag runs on its own connection while Qt's waits: the main
-    // window stays where it is, as hiding it would reach the compositor only after the drop.
-    dragging_ = true;
-    struct TDone {
-      bool& d;
-      ~TDone() { d = false; }
-    } done{dragging_};
-    StartDragOut();
-    return;
-  }
   // The main window steps aside for the drop targets without taking the thumbnail along.
   followMain_ = false;
   main_.hide();

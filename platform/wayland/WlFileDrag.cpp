@@ -1,14 +1,17 @@
 #include "platform/wayland/WlFileDrag.h"
 
-#include <poll.h>
 #include <unistd.h>
 #include <wayland-client.h>
 
 #include <QByteArray>
+#include <QEventLoop>
+#include <QTimer>
 #include <QUrl>
 #include <cerrno>
 #include <chrono>
 #include <cstring>
+
+#include "platform/wayland/WlReadAvailable.h"
 
 namespace capyra {
 
@@ -25,6 +28,12 @@ struct TDragState {
   bool Written = false;
   bool Dropped = false;
   bool Over = false;
+  QEventLoop* Loop = nullptr;  // the wait for the drag's end
+
+  void End() {
+    Over = true;
+    if (Loop) Loop->quit();
+  }
 
   void WriteOnce() {
     if (Written) return;
@@ -61,7 +70,7 @@ void Send(void* data, wl_data_source*, const char* mimeType, int32_t fd) {
   close(fd);
 }
 
-void Cancelled(void* data, wl_data_source*) { static_cast<TDragState*>(data)->Over = true; }
+void Cancelled(void* data, wl_data_source*) { static_cast<TDragState*>(data)->End(); }
 
 void DropPerformed(void* data, wl_data_source*) {
   auto* s = static_cast<TDragState*>(data);
@@ -70,18 +79,14 @@ void DropPerformed(void* data, wl_data_source*) {
   s->WriteOnce();
 }
 
-void Finished(void* data, wl_data_source*) { static_cast<TDragState*>(data)->Over = true; }
+void Finished(void* data, wl_data_source*) { static_cast<TDragState*>(data)->End(); }
 
 void Action(void*, wl_data_source*, uint32_t) {}
 
 const wl_data_source_listener kSourceListener = {Target, Send, Cancelled, DropPerformed, Finished, Action};
 
 using TClock = std::chrono::steady_clock;
-
-int MsUntil(TClock::time_point deadline) {
-  const auto left = std::chrono::duration_cast<std::chrono::milliseconds>(deadline - TClock::now()).count();
-  return left > 0 ? static_cast<int>(left) : 0;
-}
+constexpr int kPumpMs = 20;
 
 }  // namespace
 
@@ -99,48 +104,30 @@ TWlDragEnd RunWlFileDrag(const TWlDragStart& start, const std::string& path, con
     wl_data_source_set_actions(source, WL_DATA_DEVICE_MANAGER_DND_ACTION_COPY | WL_DATA_DEVICE_MANAGER_DND_ACTION_MOVE);
   wl_data_device_start_drag(start.Device, source, start.Origin, nullptr, start.PressSerial);
 
-  // This runs inside a listener of the same connection (the pointer's motion): reading and
-  // dispatching again here is how libwayland-client lets a nested wait go on.
+  // Qt's loop runs meanwhile, as for a drag from a Qt window: Qt's own connection keeps
+  // being read (a drag lingering over the main window sends it an event per motion), and our
+  // connection is pumped here as well as by its socket notifier, which may not fire again
+  // while the pointer's event that started the drag is still being delivered.
   wl_display* d = start.Display;
-  const int fd = wl_display_get_fd(d);
+  wl_display_flush(d);
+  QEventLoop loop;
+  state.Loop = &loop;
   const TClock::time_point begun = TClock::now();
-  TClock::time_point deadline = begun + std::chrono::milliseconds(kWlDragLimitMs);
+  TClock::time_point droppedAt{};
   bool failed = false;
-  bool sawDrop = false;
   // A press let go before the compositor got our request: it ignores the drag, says nothing.
   auto refused = [&] { return start.ButtonHeld && !*start.ButtonHeld && !state.Dropped; };
-  while (!state.Over && !refused()) {
-    if (state.Dropped && !sawDrop) {
-      sawDrop = true;
-      deadline = TClock::now() + std::chrono::milliseconds(kWlDropFinishLimitMs);
-    }
-    while (wl_display_prepare_read(d) != 0) {
-      if (wl_display_dispatch_pending(d) < 0) {
-        failed = true;
-        break;
-      }
-    }
-    if (failed || state.Over || refused()) {
-      if (!failed) wl_display_cancel_read(d);
-      break;
-    }
-    if (wl_display_flush(d) < 0 && errno != EAGAIN) {
-      wl_display_cancel_read(d);
-      failed = true;
-      break;
-    }
-    pollfd p{fd, POLLIN, 0};
-    const int r = poll(&p, 1, MsUntil(deadline));
-    if (r <= 0) {
-      wl_display_cancel_read(d);
-      if (r < 0 && errno == EINTR) continue;
-      break;  // out of time (or the socket failed): the drag is withdrawn below
-    }
-    if (wl_display_read_events(d) < 0 || wl_display_dispatch_pending(d) < 0) {
-      failed = true;
-      break;
-    }
-  }
+  QTimer watch;
+  QObject::connect(&watch, &QTimer::timeout, &loop, [&] {
+    if (!WlReadAvailable(d)) failed = true;
+    if (state.Dropped && droppedAt == TClock::time_point{}) droppedAt = TClock::now();
+    const bool late = state.Dropped ? TClock::now() - droppedAt > std::chrono::milliseconds(kWlDropFinishLimitMs)
+                                    : TClock::now() - begun > std::chrono::milliseconds(kWlDragLimitMs);
+    if (state.Over || failed || late || refused()) loop.quit();
+  });
+  watch.start(kPumpMs);
+  if (!state.Over) loop.exec();
+  state.Loop = nullptr;
   // Destroying the source ends a drag still running at the compositor.
   wl_data_source_destroy(source);
   wl_display_flush(d);

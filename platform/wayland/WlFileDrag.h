@@ -28,8 +28,9 @@ struct TWlDragStart {
 
 enum class TWlDragEnd { Dropped, Cancelled, Failed };
 
-// Runs the drag to its end, dispatching the connection meanwhile (so the caller's other
-// listeners keep being called; Qt's loop is not run). Bounded: a drag not dropped within
+// Runs the drag to its end in a nested Qt event loop that also reads the connection (so the
+// caller's other listeners keep being called, from within the pointer's event that started
+// the drag). Bounded: a drag not dropped within
 // kWlDragLimitMs, or a drop its target never finishes within kWlDropFinishLimitMs, is
 // withdrawn (the source destroyed, which ends it at the compositor) and counts as cancelled
 // unless it was dropped.

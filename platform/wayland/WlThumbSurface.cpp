@@ -11,6 +11,7 @@
 #include <string_view>
 #include <vector>
 
+#include "platform/wayland/WlReadAvailable.h"
 #include "platform/wayland/WlShmBuffer.h"
 // The generated header names a parameter "namespace", a C++ keyword.
 #define namespace layer_namespace
@@ -316,7 +317,8 @@ TPoint TWlThumbSurface::LocalPointer() const {
 }
 
 void TWlThumbSurface::Dispatch() {
-  if (wl_display_dispatch(wl_->Display) < 0) {
+  // Never a blocking read: a drag out reads this connection too while the notifier waits.
+  if (!WlReadAvailable(wl_->Display)) {
     // The compositor went away: nothing more comes on this connection.
     notifier_->setEnabled(false);
     return;

@@ -72,8 +72,11 @@ drag_from_thumbnail() {
   done
 }
 drags_over() { grep -c '^capyra-trace drag-out over' "$WORK/app.log"; }
+main_shown() { as_wl_user swaymsg -t get_tree | grep -q '"name": "Capyra"'; }
+main_hidden() { ! main_shown; }
+wait_for 10 "the main window is not on the screen with the thumbnail" main_shown
 
-# Let go where nothing accepts it (the main window, whose program waits for the drag): the
+# Let go where nothing accepts it (the main window steps aside while the drag runs): the
 # drag ends in the program, and nothing reaches the drop target.
 drag_from_thumbnail 400 150
 wait_for 5 "the drag did not start (app: $(grep drag-out "$WORK/app.log" | tr '\n' ' '))" \
@@ -88,10 +91,12 @@ wait_for 15 "the thumbnail does not rest at ($CX, $CY) after a cancelled drag" t
 drag_from_thumbnail 100 450
 wait_for 5 "the drag never came over the drop target (app: $(grep drag-out "$WORK/app.log" | tr '\n' ' '))" \
   grep -q '^entered' "$WORK/target.log"
+wait_for 5 "the main window did not step aside for the drag" main_hidden
 pointer release
 park_pointer
 wait_for 10 "the drop target got nothing ($(cat "$WORK/target.log"))" grep -q '^dropped: ' "$WORK/target.log"
 wait_for 10 "the drag did not end in the program" test "$(drags_over)" -eq 2
+wait_for 10 "the main window did not come back after the drag" main_shown
 
 URI="$(sed -n 's/^dropped: //p' "$WORK/target.log")"
 case "$URI" in
