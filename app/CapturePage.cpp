@@ -18,6 +18,8 @@
 #include "platform/QtFileDrag.h"
 #include "platform/QtPrinting.h"
 #include "platform/Trace.h"
+#include "platform/wayland/WlCaptureDrag.h"
+#include "platform/wayland/WlThumbSurface.h"
 #include "platform/XWindowBackground.h"
 #include "platform/XWindowManagerRequests.h"
 #include "util/Folders.h"
@@ -61,6 +63,14 @@ TCapturePage::TCapturePage(TCapyraMainForm& form) : QObject(&form), Thumbs(form)
   // Dragging the thumbnail drags the capture out as a file.
   Thumbs.StartDragOut = [this] {
     QObject* source = Thumbs.Current();
+    // The Wayland thumbnail is no Qt window: its drag starts on its own connection.
+    if (auto* surface = dynamic_cast<TWlThumbSurface*>(source)) {
+      const TWlDragStart start = surface->DragStart();
+      TraceNote("drag-out", start.Display ? "started" : "impossible");
+      RunWlCaptureDrag(start, Output);
+      TraceNote("drag-out", "over");
+      return;
+    }
     RunCaptureDrag(source ? source : &form_, Output);
   };
 }

@@ -129,9 +129,7 @@ void TThumbHost::RaiseMain() {
 }
 
 void TThumbHost::DragOut() {
-  // A drag on Wayland starts from the serial of the press on our own surface, which Qt's
-  // connection never saw: the compositor would refuse a drag Qt starts.
-  if (!StartDragOut || restingOutput_) return;
+  if (!StartDragOut) return;
   // The main window steps aside for the drop targets without taking the thumbnail along.
   followMain_ = false;
   main_.hide();

@@ -11,6 +11,7 @@
 #include <string_view>
 #include <vector>
 
+#include "platform/wayland/WlReadAvailable.h"
 #include "platform/wayland/WlShmBuffer.h"
 // The generated header names a parameter "namespace", a C++ keyword.
 #define namespace layer_namespace
@@ -42,6 +43,11 @@ struct TWlThumbSurface::TConnection {
   wl_shm* Shm = nullptr;
   wl_seat* Seat = nullptr;
   wl_pointer* Pointer = nullptr;
+  wl_data_device_manager* DataDevices = nullptr;
+  wl_data_device* DataDevice = nullptr;
+  wl_data_offer* Offer = nullptr;  // what a drag over us or the selection offers; never taken
+  uint32_t PressSerial = 0;        // of the latest button press on the thumbnail
+  bool LeftHeld = false;           // the left button went down on it and came up nowhere yet
   zwlr_layer_shell_v1* LayerShell = nullptr;
   zxdg_output_manager_v1* XdgOutputs = nullptr;
   std::vector<TOutputInfo> Outputs;
@@ -59,6 +65,14 @@ struct TWlThumbSurface::TConnection {
   TWlThumbSurface* Owner = nullptr;
 
   ~TConnection() {
+    if (Offer) wl_data_offer_destroy(Offer);
+    if (DataDevice) {
+      if (wl_data_device_get_version(DataDevice) >= WL_DATA_DEVICE_RELEASE_SINCE_VERSION)
+        wl_data_device_release(DataDevice);
+      else
+        wl_data_device_destroy(DataDevice);
+    }
+    if (DataDevices) wl_data_device_manager_destroy(DataDevices);
     if (Pointer) wl_pointer_destroy(Pointer);
     for (TOutputInfo& o : Outputs) {
       if (o.Xdg) zxdg_output_v1_destroy(o.Xdg);
@@ -93,6 +107,9 @@ struct TWlThumbSurface::TEvents {
       c->Seat = static_cast<wl_seat*>(wl_registry_bind(registry, name, &wl_seat_interface, std::min(version, 5u)));
       // At once: the seat tells its pointer right after the bind.
       wl_seat_add_listener(c->Seat, &kSeatListener, c);
+    } else if (i == wl_data_device_manager_interface.name) {
+      c->DataDevices = static_cast<wl_data_device_manager*>(
+          wl_registry_bind(registry, name, &wl_data_device_manager_interface, std::min(version, 3u)));
     } else if (i == zwlr_layer_shell_v1_interface.name) {
       c->LayerShell = static_cast<zwlr_layer_shell_v1*>(
           wl_registry_bind(registry, name, &zwlr_layer_shell_v1_interface, std::min(version, 3u)));
@@ -169,8 +186,11 @@ struct TWlThumbSurface::TEvents {
     c->PointerY = wl_fixed_to_double(y);
     if (c->Owner) c->Owner->form_->FormMouseMove(c->Owner->LocalPointer());
   }
-  static void Button(void* data, wl_pointer*, uint32_t, uint32_t, uint32_t button, uint32_t state) {
+  static void Button(void* data, wl_pointer*, uint32_t serial, uint32_t, uint32_t button, uint32_t state) {
     auto* c = static_cast<TConnection*>(data);
+    // A drag may start only from the serial of the press that began it.
+    if (c->PointerOver && state == WL_POINTER_BUTTON_STATE_PRESSED) c->PressSerial = serial;
+    if (button == BTN_LEFT) c->LeftHeld = c->PointerOver && state == WL_POINTER_BUTTON_STATE_PRESSED;
     if (c->PointerOver && c->Owner) c->Owner->PointerButton(button, state == WL_POINTER_BUTTON_STATE_PRESSED);
   }
   static void Axis(void*, wl_pointer*, uint32_t, uint32_t, wl_fixed_t) {}
@@ -179,8 +199,30 @@ struct TWlThumbSurface::TEvents {
   static void AxisStop(void*, wl_pointer*, uint32_t, uint32_t) {}
   static void AxisDiscrete(void*, wl_pointer*, uint32_t, int32_t) {}
 
+  // Offers reach us for our own drag passing over the thumbnail (and for the selection);
+  // none is accepted, each is let go when the next comes or the drag leaves.
+  static void DataOffer(void* data, wl_data_device*, wl_data_offer* offer) {
+    auto* c = static_cast<TConnection*>(data);
+    if (c->Offer) wl_data_offer_destroy(c->Offer);
+    c->Offer = offer;
+  }
+  static void DragEnter(void*, wl_data_device*, uint32_t, wl_surface*, wl_fixed_t, wl_fixed_t, wl_data_offer*) {}
+  static void DragLeave(void* data, wl_data_device*) {
+    auto* c = static_cast<TConnection*>(data);
+    if (c->Offer) wl_data_offer_destroy(c->Offer);
+    c->Offer = nullptr;
+  }
+  static void DragMotion(void*, wl_data_device*, uint32_t, wl_fixed_t, wl_fixed_t) {}
+  static void Drop(void* data, wl_data_device* device) { DragLeave(data, device); }
+  static void Selection(void*, wl_data_device*, wl_data_offer*) {}
+
   static const wl_pointer_listener kPointerListener;
+  static const wl_data_device_listener kDataDeviceListener;
 };
+
+const wl_data_device_listener TWlThumbSurface::TEvents::kDataDeviceListener = {
+    TWlThumbSurface::TEvents::DataOffer,  TWlThumbSurface::TEvents::DragEnter, TWlThumbSurface::TEvents::DragLeave,
+    TWlThumbSurface::TEvents::DragMotion, TWlThumbSurface::TEvents::Drop,      TWlThumbSurface::TEvents::Selection};
 
 const wl_pointer_listener TWlThumbSurface::TEvents::kPointerListener = {
     TWlThumbSurface::TEvents::Enter,      TWlThumbSurface::TEvents::Leave,    TWlThumbSurface::TEvents::Motion,
@@ -216,6 +258,11 @@ TWlThumbSurface* TWlThumbSurface::Create(TThumbDesk& desk, std::unique_ptr<TDIB>
       zxdg_output_v1_add_listener(o.Xdg, &kXdgOutputListener, &o);
     }
     if (wl_display_roundtrip(c->Display) < 0) return nullptr;
+  }
+  // Drags of the capture start on this connection, where the presses on the thumbnail arrive.
+  if (c->DataDevices && c->Seat) {
+    c->DataDevice = wl_data_device_manager_get_data_device(c->DataDevices, c->Seat);
+    wl_data_device_add_listener(c->DataDevice, &TEvents::kDataDeviceListener, c.get());
   }
   // The output that held the captured region (its centre is Start).
   for (size_t i = 0; i < c->Outputs.size(); ++i) {
@@ -259,12 +306,19 @@ bool TWlThumbSurface::PointerOver(TPoint& screen) const {
   return true;
 }
 
+TWlDragStart TWlThumbSurface::DragStart() const {
+  const TConnection& c = *wl_;
+  if (!c.Surface || !c.DataDevice || !c.PressSerial) return TWlDragStart{};
+  return TWlDragStart{c.Display, c.DataDevices, c.DataDevice, c.Surface, c.PressSerial, &c.LeftHeld};
+}
+
 TPoint TWlThumbSurface::LocalPointer() const {
   return TPoint{static_cast<int32_t>(wl_->PointerX), static_cast<int32_t>(wl_->PointerY)};
 }
 
 void TWlThumbSurface::Dispatch() {
-  if (wl_display_dispatch(wl_->Display) < 0) {
+  // Never a blocking read: a drag out reads this connection too while the notifier waits.
+  if (!WlReadAvailable(wl_->Display)) {
     // The compositor went away: nothing more comes on this connection.
     notifier_->setEnabled(false);
     return;

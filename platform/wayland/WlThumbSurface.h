@@ -6,11 +6,12 @@
 // pushes (premultiplied ARGB) go into two wl_shm buffers used in turn, each push damaging
 // its dirty rectangle only and waiting for the compositor's frame callback. The pointer on
 // the surface (seen on the same connection) goes to the form as on X11, but for the right
-// button's menu and the drag out (see PointerButton and TThumbHost::DragOut).
+// button's menu (see PointerButton); a drag out starts on this connection too (DragStart).
 #include <QObject>
 #include <QRegion>
 #include <memory>
 
+#include "platform/wayland/WlFileDrag.h"
 #include "thumb/ThumbForm.h"
 #include "ui/LayeredForms.h"
 
@@ -31,6 +32,9 @@ class TWlThumbSurface : public QObject, public TLayeredWindowHost {
   TRect Output() const;
   // The pointer's screen position while it is over the thumbnail.
   bool PointerOver(TPoint& screen) const;
+  // What a drag out of the thumbnail starts from: its surface and the serial of the latest
+  // press on it; empty (no Display) when the compositor offers no drags or nothing was pressed.
+  TWlDragStart DragStart() const;
 
   bool HasWindow() const override { return true; }
   bool IsVisible() const override { return shown_; }
