@@ -1,6 +1,7 @@
 #include "capture/CaptureComposition.h"
 
 #include <algorithm>
+#include <cmath>
 #include <cstring>
 
 #include "capture/ScreenGrab.h"
@@ -32,6 +33,23 @@ bool Inside(const TRect& inner, const TRect& outer) {
 }
 
 TRect Widen(const TRect& r, int32_t d) { return TRect{r.Left - d, r.Top - d, r.Right + d, r.Bottom + d}; }
+
+// Where a freehand annotation's ink lies: its points widened by half the pen (the round
+// caps) and a pixel of anti-aliasing. Its DirtyRect keeps room for repaints beyond that:
+// taken for the ink, it made a picture larger than the selection around ink drawn inside.
+TRect InkExtent(const TInk& ink, float penWidth) {
+  if (ink.Points.empty()) return ink.DirtyRect;
+  double left = ink.Points[0].X, top = ink.Points[0].Y, right = left, bottom = top;
+  for (const TPointF& p : ink.Points) {
+    left = std::min(left, p.X);
+    top = std::min(top, p.Y);
+    right = std::max(right, p.X);
+    bottom = std::max(bottom, p.Y);
+  }
+  const double reach = penWidth / 2.0 + 1.0;
+  return TRect{static_cast<int32_t>(std::floor(left - reach)), static_cast<int32_t>(std::floor(top - reach)),
+               static_cast<int32_t>(std::ceil(right + reach)), static_cast<int32_t>(std::ceil(bottom + reach))};
+}
 
 // The background: the 32-bit Source (the output rectangle with a replicated border of
 // kBlurRadius on every side) blurred in place, then written lightened into Flat without
@@ -76,7 +94,8 @@ TCompositionRects CompositionRects(const TCompositionInput& in, int32_t frameWid
   }
   for (size_t i = 1; i < in.Strokes.size(); ++i) {
     if (in.Strokes[i].DirtyRect.Left == kUnsetLeft) continue;
-    TRect a = RectPixelBounds(in.Strokes[i]);
+    const TInk& ink = in.Strokes[i];
+    TRect a = IsRectangle(ink) ? RectPixelBounds(ink) : InkExtent(ink, in.Pen.Width);
     if (!Inside(a, r.S)) r.Margin = true;
     if (r.Margin) a = Widen(a, kCaptureMargin);
     r.S = Union(r.S, a);

@@ -160,7 +160,11 @@ TInk AnnotationStroke(const AnnotationSpec& a) {
     return RectStroke(b.Left + 0.5, b.Top + 0.5, b.Right - 0.5, b.Bottom - 0.5,
                       TRect{b.Left - 21, b.Top - 21, b.Right + 21, b.Bottom + 21});
   }
-  return SelectionStroke(TInkKind::Finished, TPoly{{(b.Left + b.Right) * 0.5, (b.Top + b.Bottom) * 0.5}}, b);
+  if (b.Left == 0x1FFFFFFF) return SelectionStroke(TInkKind::Finished, TPoly{}, b);  // never drawn
+  // Freehand: a line across the bounds whose ink (pen 6: 4 pixels each side with the
+  // anti-aliasing) just fills them, its repaint bounds 17 pixels beyond.
+  return SelectionStroke(TInkKind::Finished, TPoly{{b.Left + 4.0, b.Top + 4.0}, {b.Right - 4.0, b.Bottom - 4.0}},
+                         TRect{b.Left - 17, b.Top - 17, b.Right + 17, b.Bottom + 17});
 }
 
 struct AnnotationCase {
@@ -198,6 +202,40 @@ TEST(CaptureComposition, AnnotationsOutsideARectangleAddTheMargin) {
   }
 }
 
+TEST(CaptureComposition, InkReachesOutsideOnlyWhereItIsDrawn) {
+  // Freehand ink judged by its points and pen (6 pixels: 4 with the anti-aliasing), not by
+  // the 21 pixels its repaints keep around them. The selection is (50, 50)-(150, 100).
+  const struct {
+    const char* name;
+    TPoly points;
+    bool margin;
+  } cases[] = {
+      {"ten pixels inside every edge", {{60, 60}, {140, 90}}, false},
+      {"its cap just inside the top", {{100, 54}}, false},
+      {"its cap over the top", {{100, 53}}, true},
+      {"its cap over the right", {{146.5, 75}}, true},
+      {"a point outside", {{100, 75}, {160, 75}}, true},
+  };
+  auto screen = MakeScreen(300, 200);
+  for (const auto& k : cases) {
+    TCompositionInput in = BaseInput(*screen);
+    in.Pen.Width = 6.0f;
+    in.Strokes[0] = RectStroke(50.5, 50.5, 149.5, 99.5, TRect{29, 29, 171, 121});
+    TRect dirty{1 << 20, 1 << 20, -(1 << 20), -(1 << 20)};
+    for (const TPointF& p : k.points) {
+      dirty = TRect{std::min(dirty.Left, static_cast<int32_t>(p.X) - 21), std::min(dirty.Top, static_cast<int32_t>(p.Y) - 21),
+                    std::max(dirty.Right, static_cast<int32_t>(p.X) + 21),
+                    std::max(dirty.Bottom, static_cast<int32_t>(p.Y) + 21)};
+    }
+    in.Strokes.push_back(SelectionStroke(TInkKind::Finished, k.points, dirty));
+    const TCompositionRects r = CompositionRects(in, 300, 200);
+    EXPECT_EQ(r.Margin, k.margin) << k.name;
+    if (!k.margin) {
+      EXPECT_EQ(r.O, (TRect{50, 50, 150, 100})) << k.name;
+    }
+  }
+}
+
 TEST(CaptureComposition, EveryAnnotationIsDrawnOnBothImagesInOutputPixels) {
   auto screen = MakeScreen(300, 200);
   TCompositionInput in = BaseInput(*screen);
@@ -207,18 +245,20 @@ TEST(CaptureComposition, EveryAnnotationIsDrawnOnBothImagesInOutputPixels) {
   in.Strokes.push_back(SelectionStroke(TInkKind::Finished, TPoly{{155.5, 72.5}, {165.5, 72.5}}, TRect{140, 60, 170, 90}));
   const TComposedCapture c = ComposeCapture(in);
   ASSERT_TRUE(c.CaptureImage && c.FlatImage);
-  EXPECT_EQ(c.OutputRect, (TRect{18, 0, 234, 154}));
+  // The second stroke's ink (151..170 x 68..77) reaches outside: the selection grows by it
+  // widened 32, and the output by 32 more.
+  EXPECT_EQ(c.OutputRect, (TRect{18, 4, 234, 141}));
   const uint32_t ink = AnnotationColor(in.Pen);
   ASSERT_EQ(ink >> 24, 255u);
   for (const TPoint p : {TPoint{100, 75}, TPoint{160, 72}}) {
-    const int32_t x = p.X - 18, y = p.Y;
+    const int32_t x = p.X - c.OutputRect.Left, y = p.Y - c.OutputRect.Top;
     EXPECT_EQ(c.CaptureImage->GetPixel(x, y), ink) << p.X << "," << p.Y;
     EXPECT_EQ(Byte(*c.FlatImage, x, y, 0), ink & 0xFF) << p.X << "," << p.Y;
     EXPECT_EQ(Byte(*c.FlatImage, x, y, 1), (ink >> 8) & 0xFF) << p.X << "," << p.Y;
     EXPECT_EQ(Byte(*c.FlatImage, x, y, 2), (ink >> 16) & 0xFF) << p.X << "," << p.Y;
   }
   // Away from the second stroke, outside the selection, the cut-out stays transparent.
-  EXPECT_EQ(Byte(*c.CaptureImage, 162 - 18, 72 + 15, 3), 0);
+  EXPECT_EQ(Byte(*c.CaptureImage, 162 - c.OutputRect.Left, 72 + 15 - c.OutputRect.Top, 3), 0);
 }
 
 struct WholeAreaCase {
