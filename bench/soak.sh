@@ -19,12 +19,14 @@
 # captures when fewer than 500.
 # It fails (exit 1) on a crash, resident memory more than 8 MB above its value after the
 # first ROW, more descriptors, threads, segments or leftover files than then, or median
-# times of the last ROW more than 20 % above those of the first ROW. SOAK_CHECK_TIMES=0
-# leaves the times out of the verdict (a loaded machine makes them noise over few captures);
+# times of the last ROW more than 20 % above those of the first ROW. The times are judged
+# over rows of 100 captures (500 captures or more): shorter runs only print them, as medians
+# of a few captures on a shared machine are noise; SOAK_CHECK_TIMES=1 or 0 says otherwise;
 # against a sanitizer build the resident memory is left out too (the sanitizer's quarantine
 # holds freed memory; its leak check at the end is the stricter test).
 # Every step waits for what it did to show (the trace, the windows, the files), never for a
-# fixed time, so a loaded machine only makes it slower.
+# fixed time (only the pointer's moves are paced, as a hand moves), so a loaded machine only
+# makes it slower.
 # Usage: bench/soak.sh [captures] [build-dir]     (default: 1000, build)
 set -euo pipefail
 ROOT="$(cd "$(dirname "$0")/.." && pwd)"
@@ -37,6 +39,7 @@ PHOTO="$ROOT/../shared/data/desktop-photo-1920x1080.png"
 ROW=100
 [ "$CAPTURES" -ge 500 ] || ROW=$((CAPTURES / 5))
 [ "$ROW" -ge 1 ] || { echo "at least 5 captures" >&2; exit 1; }
+check_times="${SOAK_CHECK_TIMES:-$( ((ROW >= 100)) && echo 1 || echo 0)}"
 
 export SCREEN_SIZE=1920x1080
 source "$ROOT/tests/e2e/lib.sh"
@@ -319,7 +322,7 @@ for what in fds thr seg left; do
   ((last[$what] <= first[$what])) || problems+=("$what grew from ${first[$what]} to ${last[$what]}")
 done
 for what in kf ef; do
-  [ "${SOAK_CHECK_TIMES:-1}" = 0 ] && continue
+  [ "$check_times" = 1 ] || continue
   [ "${first[$what]}" = - ] || [ "${last[$what]}" = - ] && continue
   ((last[$what] * 100 <= first[$what] * 120 + 100)) || problems+=("$what median went from ${first[$what]} ms to ${last[$what]} ms")
 done
