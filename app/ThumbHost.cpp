@@ -49,14 +49,33 @@ void TThumbHost::MainShown(bool shown) {
 void TThumbHost::ArrangeThumbnail() {
   // Right under the main window, never above it: the thumbnail must not cover its buttons.
   if (!current_ || !current_->isVisible() || !main_.isVisible()) return;
-  if (StackDirectlyBelow(static_cast<xcb_window_t>(current_->winId()), static_cast<xcb_window_t>(main_.winId()))) {
+  const auto thumb = static_cast<xcb_window_t>(current_->winId());
+  const auto main = static_cast<xcb_window_t>(main_.winId());
+  if (StackedDirectlyBelow(thumb, main)) {
     arrangeTries_ = 0;
+    return;
+  }
+  if (StackDirectlyBelow(thumb, main)) {
+    arrangeTries_ = 0;
+    QTimer::singleShot(kArrangeRetryMs, &main_, [this] { CheckArrangement(); });
     return;
   }
   // A window just shown is on the screen once the window manager has mapped it.
   if (arrangeTries_ >= kArrangeTries) return;
   ++arrangeTries_;
   QTimer::singleShot(kArrangeRetryMs, &main_, [this] { ArrangeThumbnail(); });
+}
+
+void TThumbHost::CheckArrangement() {
+  if (!current_ || !current_->isVisible() || !main_.isVisible()) return;
+  const auto thumb = static_cast<xcb_window_t>(current_->winId());
+  const auto main = static_cast<xcb_window_t>(main_.winId());
+  // A window manager that took the request as "lower to the bottom" left the thumbnail
+  // under every other window. Raising the two in turn puts it right under the main window;
+  // the main window is arranged for only as it is shown, raised or activated, when it is to
+  // be in front anyway. The window manager carries out these requests after the restack,
+  // in the order they were made, so one still waiting changes nothing in the outcome.
+  if (!StackedDirectlyBelow(thumb, main)) RaiseDirectlyBelow(thumb, main);
 }
 
 TPoint TThumbHost::PointerPos() const {

@@ -1,7 +1,7 @@
 #pragma once
 // What the thumbnail window reads of the main window and the desktop, and the main
 // window's side of it: at most one current thumbnail, shown and hidden with the main
-// window and kept right above it.
+// window and kept right under it.
 #include <QPointer>
 #include <functional>
 #include <memory>
@@ -30,7 +30,7 @@ class TThumbHost : public TThumbDesk {
   void DropThumbnail();
   // The main window was shown or hidden.
   void MainShown(bool shown);
-  // Restacks the thumbnail right above the main window.
+  // Restacks the thumbnail right under the main window.
   void ArrangeThumbnail();
   TQtThumbWindow* Current() const { return current_.data(); }
 
@@ -57,6 +57,9 @@ class TThumbHost : public TThumbDesk {
   static constexpr int kArrangeTries = 20;
   static constexpr int kArrangeRetryMs = 50;
   int arrangeTries_ = 0;
+  // Once the window manager has carried out the restack: the thumbnail is where it was
+  // asked to be, or it is put there by raising.
+  void CheckArrangement();
 };
 
 }  // namespace capyra

@@ -50,7 +50,7 @@ if(TARGET capyra)
   endforeach()
   # The road of one capture under two window managers, whose focus and stacking differ.
   foreach(name IN ITEMS auto_title capture_comes_out_as_drawn main_window_after_capture capture_over_resting_thumbnail
-                       thumbnail_without_compositor)
+                       thumbnail_without_compositor thumbnail_above_other_windows)
     foreach(wm IN ITEMS jwm openbox)
       add_test(NAME e2e.${name}.${wm} COMMAND bash ${CMAKE_SOURCE_DIR}/tests/e2e/${name}.sh ${wm})
       set_tests_properties(e2e.${name}.${wm} PROPERTIES
