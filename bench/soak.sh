@@ -139,7 +139,7 @@ focus_main() {
   [ -n "$window" ] || fail "the main window is not shown (capture $n)"
   read -r px py <<<"$(centre "$window")"
   xdotool mousemove "$px" "$py"
-  xdotool windowactivate --sync "$window" 2>/dev/null || xdotool windowfocus --sync "$window" 2>/dev/null || true
+  timeout 10 xdotool windowactivate --sync "$window" 2>/dev/null || timeout 10 xdotool windowfocus --sync "$window" 2>/dev/null || true
   wait_for 5 "the main window did not take the focus (capture $n; it is on \"$(focused_name)\")" main_window_focused
 }
 # discard: Discard on the Capture page, then Esc hides the window.
@@ -232,14 +232,20 @@ step_rectangle_to_clipboard() {
   discard
 }
 step_window_save_as() {
-  local written
+  local written dialog px py
   xdotool windowactivate --sync "$drop_window" 2>/dev/null || true
   open_overlay alt+Print
   written="$(mark_count file-written)"
   confirm
   xdotool key alt+s
   wait_for 10 "Save as showed no dialog (capture $n)" xdotool search --onlyvisible --name '^Save As$'
-  xdotool windowfocus --sync "$(xdotool search --onlyvisible --name '^Save As$' | head -n 1)" 2>/dev/null || true
+  # The pointer on the dialog, which has the focus in its file name field, before any key.
+  dialog="$(xdotool search --onlyvisible --name '^Save As$' | head -n 1)"
+  read -r px py <<<"$(centre "$dialog")"
+  xdotool mousemove "$px" "$py"
+  timeout 10 xdotool windowactivate --sync "$dialog" 2>/dev/null || true
+  wait_for 10 "the file name field of Save As did not take the focus (capture $n; it is on $(last_note focus))" \
+    eval '[ "$(last_note focus)" = fileNameEdit ]'
   xdotool key ctrl+a
   xdotool type --delay 5 "$WORK/saved/capture-$n"
   xdotool key Return
