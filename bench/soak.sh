@@ -244,7 +244,7 @@ step_window_save_as() {
   read -r px py <<<"$(centre "$dialog")"
   xdotool mousemove "$px" "$py"
   timeout 10 xdotool windowactivate --sync "$dialog" 2>/dev/null || true
-  wait_for 10 "the file name field of Save As did not take the focus (capture $n; it is on $(last_note focus))" \
+  wait_for 10 "the file name field of Save As did not take the focus (capture $n)" \
     eval '[ "$(last_note focus)" = fileNameEdit ]'
   xdotool key ctrl+a
   xdotool type --delay 5 "$WORK/saved/capture-$n"
