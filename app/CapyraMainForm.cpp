@@ -18,6 +18,7 @@
 
 #include "app/Artwork.h"
 #include "app/CapturePage.h"
+#include "app/ControlTrace.h"
 #include "app/InputForm.h"
 #include "app/ProgramGlobals.h"
 #include "app/StartCapture.h"
@@ -90,6 +91,7 @@ TCapyraMainForm::TCapyraMainForm() {
   BuildCapturePage();
   BuildSettingsPage();
   BuildAboutPage();
+  TraceControls(SheetSelect, SettingsSheet);
   connect(SheetSelect, &QTabWidget::currentChanged, this, [this] { SheetSelectChange(); });
   // Esc anywhere in the window hides it, whichever control has the focus.
   auto* esc = new QShortcut(QKeySequence(Qt::Key_Escape), this);

@@ -73,18 +73,43 @@ void TThumbHost::MainShown(bool shown) {
   if (shown) ArrangeThumbnail();
 }
 
+bool TThumbHost::StackableWindows(xcb_window_t& thumb, xcb_window_t& main) const {
+  // Only X windows are stacked by the program: on Wayland the thumbnail is a layer surface.
+  auto* window = dynamic_cast<TQtThumbWindow*>(current_.data());
+  if (!window || !window->isVisible() || !main_.isVisible() || QtRunsOnWayland()) return false;
+  thumb = static_cast<xcb_window_t>(window->winId());
+  main = static_cast<xcb_window_t>(main_.winId());
+  return true;
+}
+
 void TThumbHost::ArrangeThumbnail() {
   // Right under the main window, never above it: the thumbnail must not cover its buttons.
-  auto* window = dynamic_cast<TQtThumbWindow*>(current_.data());
-  if (!window || !window->isVisible() || !main_.isVisible() || QtRunsOnWayland()) return;
-  if (StackDirectlyBelow(static_cast<xcb_window_t>(window->winId()), static_cast<xcb_window_t>(main_.winId()))) {
+  xcb_window_t thumb = 0, main = 0;
+  if (!StackableWindows(thumb, main)) return;
+  if (StackedDirectlyBelow(thumb, main)) {
     arrangeTries_ = 0;
+    return;
+  }
+  if (StackDirectlyBelow(thumb, main)) {
+    arrangeTries_ = 0;
+    QTimer::singleShot(kArrangeRetryMs, &main_, [this] { CheckArrangement(); });
     return;
   }
   // A window just shown is on the screen once the window manager has mapped it.
   if (arrangeTries_ >= kArrangeTries) return;
   ++arrangeTries_;
   QTimer::singleShot(kArrangeRetryMs, &main_, [this] { ArrangeThumbnail(); });
+}
+
+void TThumbHost::CheckArrangement() {
+  xcb_window_t thumb = 0, main = 0;
+  if (!StackableWindows(thumb, main)) return;
+  // A window manager that took the request as "lower to the bottom" left the thumbnail
+  // under every other window. Raising the two in turn puts it right under the main window;
+  // the main window is arranged for only as it is shown, raised or activated, when it is to
+  // be in front anyway. The window manager carries out these requests after the restack,
+  // in the order they were made, so one still waiting changes nothing in the outcome.
+  if (!StackedDirectlyBelow(thumb, main)) RaiseDirectlyBelow(thumb, main);
 }
 
 TPoint TThumbHost::PointerPos() const {

@@ -1,7 +1,7 @@
 #pragma once
 // What the thumbnail window reads of the main window and the desktop, and the main
 // window's side of it: at most one current thumbnail, shown and hidden with the main
-// window and kept right above it.
+// window and kept right under it.
 #include <QPointer>
 #include <functional>
 #include <memory>
@@ -34,7 +34,7 @@ class TThumbHost : public TThumbDesk {
   void DropThumbnail();
   // The main window was shown or hidden.
   void MainShown(bool shown);
-  // Restacks the thumbnail right above the main window.
+  // Restacks the thumbnail right under the main window.
   void ArrangeThumbnail();
   // The current thumbnail's window (a widget on X11, a layer surface on Wayland).
   QObject* Current() const { return current_.data(); }
@@ -56,6 +56,8 @@ class TThumbHost : public TThumbDesk {
   void ForgetThumb(const TThumbForm* thumb) override;
 
  private:
+  // The thumbnail's and the main window's X windows, while both are shown there.
+  bool StackableWindows(xcb_window_t& thumb, xcb_window_t& main) const;
   TThumbForm* CurrentForm() const;
 
   QWidget& main_;
@@ -70,6 +72,9 @@ class TThumbHost : public TThumbDesk {
   static constexpr int kArrangeTries = 20;
   static constexpr int kArrangeRetryMs = 50;
   int arrangeTries_ = 0;
+  // Once the window manager has carried out the restack: the thumbnail is where it was
+  // asked to be, or it is put there by raising.
+  void CheckArrangement();
 };
 
 }  // namespace capyra

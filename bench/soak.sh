@@ -1,6 +1,8 @@
 #!/usr/bin/env bash
-# Soak: many captures in one run of the program, on a 1920x1080 Xvfb with openbox,
-# xcompmgr and a photograph as the desktop, through a fixed rotation of what users do:
+# Soak: many captures in one run of the program, on a 1920x1080 Xvfb with a window manager
+# (SOAK_WM: jwm unless set; "none" runs without one), xcompmgr and a photograph as the
+# desktop (a generated picture when ../shared/data is missing), through a fixed rotation of
+# what users do:
 #   1 Print, Esc
 #   2 ink (right button), then a lasso, whose release confirms, To desktop (PNG, JPEG,
 #     BMP in turn, chosen on the Settings page)
@@ -17,7 +19,14 @@
 # captures when fewer than 500.
 # It fails (exit 1) on a crash, resident memory more than 8 MB above its value after the
 # first ROW, more descriptors, threads, segments or leftover files than then, or median
-# times of the last ROW more than 20 % above those of the first ROW.
+# times of the last ROW more than 20 % above those of the first ROW. The times are judged
+# over rows of 100 captures (500 captures or more): shorter runs only print them, as medians
+# of a few captures on a shared machine are noise; SOAK_CHECK_TIMES=1 or 0 says otherwise;
+# against a sanitizer build the resident memory is left out too (the sanitizer's quarantine
+# holds freed memory; its leak check at the end is the stricter test).
+# Every step waits for what it did to show (the trace, the windows, the files), never for a
+# fixed time (only the pointer's moves are paced, as a hand moves), so a loaded machine only
+# makes it slower.
 # Usage: bench/soak.sh [captures] [build-dir]     (default: 1000, build)
 set -euo pipefail
 ROOT="$(cd "$(dirname "$0")/.." && pwd)"
@@ -27,10 +36,10 @@ export CAPYRA="${CAPYRA:-$BUILD/capyra}"
 DROP_TARGET="${DROP_TARGET:-$BUILD/capyra_drop_target}"
 PHOTO="$ROOT/../shared/data/desktop-photo-1920x1080.png"
 [ -x "$CAPYRA" ] && [ -x "$DROP_TARGET" ] || { echo "build capyra and capyra_drop_target first" >&2; exit 1; }
-[ -f "$PHOTO" ] || { echo "missing $PHOTO" >&2; exit 1; }
 ROW=100
 [ "$CAPTURES" -ge 500 ] || ROW=$((CAPTURES / 5))
 [ "$ROW" -ge 1 ] || { echo "at least 5 captures" >&2; exit 1; }
+check_times="${SOAK_CHECK_TIMES:-$( ((ROW >= 100)) && echo 1 || echo 0)}"
 
 export SCREEN_SIZE=1920x1080
 source "$ROOT/tests/e2e/lib.sh"
@@ -43,9 +52,10 @@ mkdir -p "$(dirname "$settings")"
 printf '[Software\\Capyra]\nAfterCaptureSel=0\nFormatSel=0\nAlwaysCBBox=0\nPurgeAfterOpBox=0\nAutoTitleBox=0\n' >"$settings"
 
 start_x
-[ -z "${SOAK_WM:-}" ] || start_wm "$SOAK_WM"
+SOAK_WM="${SOAK_WM:-jwm}"
+[ "$SOAK_WM" = none ] || start_wm "$SOAK_WM"
 start_compositor
-picture_desktop "$PHOTO" 1920 1080
+if [ -f "$PHOTO" ]; then picture_desktop "$PHOTO" 1920 1080; else busy_desktop 1920 1080; fi
 "$DROP_TARGET" "$WORK/drops" >>"$WORK/target.log" 2>&1 &
 PIDS+=($!)
 wait_for 10 "the drop target did not open" xdotool search --onlyvisible --name '^Drop target$'
@@ -121,8 +131,15 @@ capture_page() {  # the overlay closes and the Capture page comes up
   focus_main
 }
 main_window_focused() { [ "$(focused_name)" = Capyra ]; }
+# focus_main: the pointer rests on the main window and the window takes the focus; where the
+# focus follows the pointer (jwm), a window vanishing under the pointer would take it away.
 focus_main() {
-  xdotool windowactivate --sync "$(main_window)" 2>/dev/null || xdotool windowfocus --sync "$(main_window)" 2>/dev/null || true
+  local window px py
+  window="$(main_window)"
+  [ -n "$window" ] || fail "the main window is not shown (capture $n)"
+  read -r px py <<<"$(centre "$window")"
+  xdotool mousemove "$px" "$py"
+  timeout 10 xdotool windowactivate --sync "$window" 2>/dev/null || timeout 10 xdotool windowfocus --sync "$window" 2>/dev/null || true
   wait_for 5 "the main window did not take the focus (capture $n; it is on \"$(focused_name)\")" main_window_focused
 }
 # discard: Discard on the Capture page, then Esc hides the window.
@@ -136,16 +153,44 @@ discard() {
 wait_written() {  # COUNT: waits for more than COUNT file-written marks
   wait_for 20 "no file was written (capture $n)" sh -c "[ \$(grep -c '^capyra-trace file-written ' '$WORK/app.log') -gt $1 ]"
 }
-# set_format INDEX: the Settings page's Format list (0 PNG, 1 JPG, 2 BMP), chosen by keys:
-# the page is the next tab, where the hot-key list has the focus; seven Tabs (the custom
-# key field is disabled) lead through the first group's controls to the Format list.
+# The window's own account of itself in the trace: the page shown, the control with the
+# focus and the values the Settings page's controls take.
+note_count() { grep -c "^capyra-trace $1 " "$WORK/app.log" || true; }
+last_note() { grep "^capyra-trace $1 " "$WORK/app.log" | tail -n 1 | cut -d ' ' -f 3-; }
+notes_beyond() { [ "$(note_count "$1")" -gt "$2" ]; }
+page_is() { [ "$(last_note page)" = "$1" ]; }
+format_now() { grep '^capyra-trace setting FormatSel ' "$WORK/app.log" | tail -n 1 | awk '{print $4}'; }
+format_is() { [ "$(format_now)" = "$1" ]; }
+# show_page KEYS PAGE: KEYS switch the main window to PAGE.
+show_page() {
+  local before
+  before="$(note_count page)"
+  xdotool key "$1"
+  wait_for 10 "$1 did not show $2 (capture $n)" eval "notes_beyond page $before && page_is $2"
+}
+# set_format INDEX: the Settings page's Format list (0 PNG, 1 JPG, 2 BMP), chosen by keys.
+# Tab walks the focus to the list, as the trace tells, wherever the focus was left; the
+# trace then shows the list, and no other control, took the new value.
 set_format() {
+  local before settings_before now steps
   focus_main
-  xdotool key ctrl+Tab
-  for _ in 1 2 3 4 5 6 7; do xdotool key Tab; done
-  xdotool key Up Up Up
-  for ((k = 0; k < $1; k++)); do xdotool key Down; done
-  xdotool key ctrl+shift+Tab
+  show_page ctrl+Tab SettingsSheet
+  for ((steps = 0; steps < 40; steps++)); do
+    [ "$(last_note focus)" = FormatSel ] && break
+    before="$(note_count focus)"
+    xdotool key Tab
+    wait_for 10 "Tab moved the focus nowhere (capture $n)" notes_beyond focus "$before"
+  done
+  [ "$(last_note focus)" = FormatSel ] || fail "Tab never reached the Format list (capture $n)"
+  now="$(format_now)"
+  [ -n "$now" ] || fail "the trace told no format (capture $n)"
+  settings_before="$(note_count setting)"
+  for ((; now < $1; now++)); do xdotool key Down; done
+  for ((; now > $1; now--)); do xdotool key Up; done
+  wait_for 10 "the Format list did not take index $1 (capture $n; it is at $(format_now))" format_is "$1"
+  ! grep '^capyra-trace setting ' "$WORK/app.log" | tail -n +$((settings_before + 1)) | grep -v ' FormatSel ' ||
+    fail "the keys for the Format list changed another setting too (capture $n)"
+  show_page ctrl+shift+Tab CapSheet
 }
 
 step_print_escape() {
@@ -187,14 +232,20 @@ step_rectangle_to_clipboard() {
   discard
 }
 step_window_save_as() {
-  local written
+  local written dialog px py
   xdotool windowactivate --sync "$drop_window" 2>/dev/null || true
   open_overlay alt+Print
   written="$(mark_count file-written)"
   confirm
   xdotool key alt+s
   wait_for 10 "Save as showed no dialog (capture $n)" xdotool search --onlyvisible --name '^Save As$'
-  xdotool windowfocus --sync "$(xdotool search --onlyvisible --name '^Save As$' | head -n 1)" 2>/dev/null || true
+  # The pointer on the dialog, which has the focus in its file name field, before any key.
+  dialog="$(xdotool search --onlyvisible --name '^Save As$' | head -n 1)"
+  read -r px py <<<"$(centre "$dialog")"
+  xdotool mousemove "$px" "$py"
+  timeout 10 xdotool windowactivate --sync "$dialog" 2>/dev/null || true
+  wait_for 10 "the file name field of Save As did not take the focus (capture $n)" \
+    eval '[ "$(last_note focus)" = fileNameEdit ]'
   xdotool key ctrl+a
   xdotool type --delay 5 "$WORK/saved/capture-$n"
   xdotool key Return
@@ -212,9 +263,9 @@ step_colour_sample() {
   xdotool mousemove_relative 1 0
   xdotool mousemove_relative -- -1 0
   wait_for 10 "no colour sample reached the clipboard (capture $n)" sh -c "xclip -o -selection clipboard 2>/dev/null | grep -qE '^[0-9A-F]{6}\$'"
-  xdotool key Return
-  wait_for 10 "Enter did not close the zoom overlay (capture $n)" overlay_closed
-  if wait_for_quietly 2 main_window_visible; then discard; fi
+  xdotool key Return  # confirms the magnified view's capture like any other
+  capture_page
+  discard
 }
 thumb_centre() { centre "$(thumbs | head -n 1)"; }
 step_thumbnail_menu() {
@@ -242,7 +293,7 @@ step_drag_out() {
   open_overlay Print
   confirm
   wait_for 10 "no thumbnail (capture $n)" thumb_shown
-  sleep 1.5
+  wait_for_thumb_settled "$(thumbs | head -n 1)"
   read -r x y <<<"$(thumb_centre)"
   xdotool mousemove "$x" "$y"
   sleep 0.2
@@ -268,11 +319,16 @@ done
 
 # --- the verdict
 problems=()
-((last[rss] <= first[rss] + 8 * 1024)) || problems+=("resident memory grew by $(((last[rss] - first[rss]) / 1024)) MB")
+if ldd "$CAPYRA" | grep -q libasan; then
+  echo "resident memory not judged: a sanitizer build"
+else
+  ((last[rss] <= first[rss] + 8 * 1024)) || problems+=("resident memory grew by $(((last[rss] - first[rss]) / 1024)) MB")
+fi
 for what in fds thr seg left; do
   ((last[$what] <= first[$what])) || problems+=("$what grew from ${first[$what]} to ${last[$what]}")
 done
 for what in kf ef; do
+  [ "$check_times" = 1 ] || continue
   [ "${first[$what]}" = - ] || [ "${last[$what]}" = - ] && continue
   ((last[$what] * 100 <= first[$what] * 120 + 100)) || problems+=("$what median went from ${first[$what]} ms to ${last[$what]} ms")
 done

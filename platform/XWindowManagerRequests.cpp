@@ -1,10 +1,13 @@
 #include "platform/XWindowManagerRequests.h"
 
+#include <algorithm>
 #include <atomic>
 #include <cstdlib>
 #include <cstring>
+#include <vector>
 
 #include "platform/XConnection.h"
+#include "platform/XcbReply.h"
 
 namespace capyra {
 
@@ -40,7 +43,56 @@ void SendToRoot(xcb_connection_t* c, xcb_window_t root, xcb_window_t window, xcb
                  reinterpret_cast<const char*>(&e));
 }
 
+// The child of the root that holds W: its window manager's frame, or W itself.
+xcb_window_t TopLevelOf(xcb_connection_t* c, xcb_window_t root, xcb_window_t w) {
+  for (int depth = 0; w && depth < 16; ++depth) {
+    TXcbReply<xcb_query_tree_reply_t> tree(xcb_query_tree_reply(c, xcb_query_tree(c, w), nullptr));
+    if (!tree) return XCB_NONE;
+    if (tree->parent == root || tree->parent == XCB_NONE) return w;
+    w = tree->parent;
+  }
+  return XCB_NONE;
+}
+
+// The root's shown children, bottom first.
+std::vector<xcb_window_t> ShownStacking(xcb_connection_t* c, xcb_window_t root) {
+  std::vector<xcb_window_t> shown;
+  TXcbReply<xcb_query_tree_reply_t> tree(xcb_query_tree_reply(c, xcb_query_tree(c, root), nullptr));
+  if (!tree) return shown;
+  const xcb_window_t* children = xcb_query_tree_children(tree.get());
+  const int n = xcb_query_tree_children_length(tree.get());
+  std::vector<xcb_get_window_attributes_cookie_t> asked;
+  asked.reserve(static_cast<size_t>(n));
+  for (int i = 0; i < n; ++i) asked.push_back(xcb_get_window_attributes(c, children[i]));
+  for (int i = 0; i < n; ++i) {
+    TXcbReply<xcb_get_window_attributes_reply_t> a(
+        xcb_get_window_attributes_reply(c, asked[static_cast<size_t>(i)], nullptr));
+    if (a && a->map_state == XCB_MAP_STATE_VIEWABLE) shown.push_back(children[i]);
+  }
+  return shown;
+}
+
 }  // namespace
+
+bool StackedDirectlyBelow(xcb_window_t window, xcb_window_t sibling) {
+  xcb_connection_t* c = QtXcbConnection();
+  if (!c || !window || !sibling) return false;
+  const xcb_window_t root = QtRootWindow();
+  const xcb_window_t lower = TopLevelOf(c, root, window), upper = TopLevelOf(c, root, sibling);
+  if (!lower || !upper) return false;
+  const std::vector<xcb_window_t> shown = ShownStacking(c, root);
+  const auto at = std::find(shown.begin(), shown.end(), lower);
+  return at != shown.end() && at + 1 != shown.end() && at[1] == upper;
+}
+
+void RaiseDirectlyBelow(xcb_window_t window, xcb_window_t sibling) {
+  xcb_connection_t* c = QtXcbConnection();
+  if (!c || !window || !sibling) return;
+  const uint32_t above = XCB_STACK_MODE_ABOVE;
+  xcb_configure_window(c, window, XCB_CONFIG_WINDOW_STACK_MODE, &above);
+  xcb_configure_window(c, sibling, XCB_CONFIG_WINDOW_STACK_MODE, &above);
+  xcb_flush(c);
+}
 
 bool Viewable(xcb_window_t w) {
   xcb_connection_t* c = QtXcbConnection();
@@ -62,13 +114,10 @@ bool StackDirectlyBelow(xcb_window_t window, xcb_window_t sibling) {
     // Source 2: a pager-like request, which window managers carry out as asked (an
     // application's own raise requests may be ignored).
     SendToRoot(c, root, window, restack, {2, sibling, XCB_STACK_MODE_BELOW, 0, 0});
+    xcb_flush(c);
   } else {
-    // Raising the one and then the other leaves them in that order on top of the rest.
-    const uint32_t above = XCB_STACK_MODE_ABOVE;
-    xcb_configure_window(c, window, XCB_CONFIG_WINDOW_STACK_MODE, &above);
-    xcb_configure_window(c, sibling, XCB_CONFIG_WINDOW_STACK_MODE, &above);
+    RaiseDirectlyBelow(window, sibling);
   }
-  xcb_flush(c);
   return true;
 }
 

@@ -14,6 +14,14 @@ bool StackDirectlyBelow(xcb_window_t window, xcb_window_t sibling);
 // Whether the window is mapped and all its ancestors are.
 bool Viewable(xcb_window_t window);
 
+// Whether, on the screen as it is now, Window (its frame, where the window manager gave it
+// one) lies directly below Sibling's, with no shown window between them.
+bool StackedDirectlyBelow(xcb_window_t window, xcb_window_t sibling);
+// Raises Window and then Sibling, as plain configure requests: Window ends directly below
+// Sibling on top of the rest. For window managers that carry out a restack below a named
+// sibling as a lowering to the very bottom (openbox does).
+void RaiseDirectlyBelow(xcb_window_t window, xcb_window_t sibling);
+
 // Asks the window manager to activate Window for the user's input of time Timestamp
 // (0: the current time), as an application does (_NET_ACTIVE_WINDOW, source 1), which
 // window managers with focus-stealing prevention honour for the newest user input.

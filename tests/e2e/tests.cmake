@@ -50,7 +50,8 @@ if(TARGET capyra)
   endforeach()
   # The road of one capture under two window managers, whose focus and stacking differ.
   foreach(name IN ITEMS auto_title capture_comes_out_as_drawn main_window_after_capture capture_over_resting_thumbnail
-                       thumbnail_without_compositor thumbnail_rests_under_screen_saver)
+                       thumbnail_without_compositor thumbnail_rests_under_screen_saver
+                       thumbnail_above_other_windows)
     foreach(wm IN ITEMS jwm openbox)
       add_test(NAME e2e.${name}.${wm} COMMAND bash ${CMAKE_SOURCE_DIR}/tests/e2e/${name}.sh ${wm})
       set_tests_properties(e2e.${name}.${wm} PROPERTIES
@@ -72,6 +73,13 @@ if(TARGET capyra)
     LABELS e2e TIMEOUT 120
     ENVIRONMENT "CAPYRA=$<TARGET_FILE:capyra>"
     SKIP_RETURN_CODE 77)
+  # Fifty captures through the soak's rotation in one run of the program: no crash, and no
+  # growth in memory, descriptors, threads, segments or leftover files. The times are left
+  # out: over so few captures on a shared machine they are noise.
+  add_test(NAME e2e.soak_50 COMMAND bash ${CMAKE_SOURCE_DIR}/bench/soak.sh 50)
+  set_tests_properties(e2e.soak_50 PROPERTIES
+    LABELS e2e TIMEOUT 1200
+    ENVIRONMENT "CAPYRA=$<TARGET_FILE:capyra>;DROP_TARGET=$<TARGET_FILE:capyra_drop_target>;SOAK_WM=jwm;SOAK_CHECK_TIMES=0")
 endif()
 
 # Layered forms on the desktop, driven by the platform tests' program.
