@@ -192,3 +192,20 @@ def walk(n):
         yield from walk(c)
 sys.exit(0 if any(n.get("name") == sys.argv[1] and n.get("focused") for n in walk(json.load(sys.stdin))) else 1)' "$1"
 }
+
+# ctrl_drag X Y DX DY STEPS: with Ctrl held, the left button pressed at (X, Y), moved
+# STEPS times by (DX, DY) and let go (a rectangle, whose release confirms); the pointer
+# parked afterwards.
+ctrl_drag() {
+  local x="$1" y="$2" step
+  as_wl_user wtype -M ctrl -s 4000 -m ctrl &
+  local ctrl=$!
+  sleep 0.5  # the held modifier reaches the overlay
+  pointer move "$x" "$y"
+  pointer press
+  for ((step = 1; step <= $5; step++)); do pointer move $((x + step * $3)) $((y + step * $4)); done
+  sleep 0.3  # the worker samples the pointer at rest
+  pointer release
+  park_pointer
+  wait "$ctrl" || true
+}

@@ -32,18 +32,7 @@ app_alive || fail "the program ended with the overlay"
 
 # The rectangle from (150, 120) to (450, 270) with Ctrl held; letting go confirms it.
 open_overlay 100 100 "$WL_DIR/background.png"
-as_wl_user wtype -M ctrl -s 4000 -m ctrl &
-CTRL_PID=$!
-sleep 0.5
-pointer move 150 120
-pointer press
-for step in 1 2 3 4 5 6; do
-  pointer move $((150 + step * 50)) $((120 + step * 25))
-done
-sleep 0.3  # the worker samples the pointer at rest
-pointer release
-park_pointer
-wait "$CTRL_PID" || true
+ctrl_drag 150 120 50 25 6
 wait_for 10 "the rectangle reached no file on the desktop (the desktop holds: $(ls "$WL_DIR/Desktop"))" saved
 file="$(ls "$WL_DIR/Desktop"/*.png | head -n 1)"
 wait_for 10 "the overlay stayed on the screen" background_shown

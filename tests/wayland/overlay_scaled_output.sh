@@ -22,16 +22,7 @@ cp "$WL_DIR/overlay.png" "$WORK/overlay.png"
 [ "$(identify -format '%w %h' "$WORK/overlay.png")" = "1024 768" ] || fail "grim's picture is not 1024 x 768"
 compare_tinted_frame background.png overlay.png 1024 768  # the pointer's corner left out
 
-as_wl_user wtype -M ctrl -s 4000 -m ctrl &
-CTRL_PID=$!
-sleep 0.5
-pointer move 100 60
-pointer press
-for step in 1 2 3; do pointer move $((100 + step * 50)) $((60 + step * 25)); done
-sleep 0.3  # the worker samples the pointer at rest
-pointer release
-park_pointer
-wait "$CTRL_PID" || true
+ctrl_drag 100 60 50 25 3
 wait_for 10 "the rectangle reached no file on the desktop" saved
 file="$(ls "$WL_DIR/Desktop"/*.png | head -n 1)"
 [ "$(identify -format '%w %h' "$file")" = "301 151" ] ||

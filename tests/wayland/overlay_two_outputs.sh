@@ -44,16 +44,7 @@ wait_for 10 "Esc did not take the overlay off both outputs" both_shown
 
 # From (600, 200) on the first output to (1000, 400) on the second, Ctrl held.
 open_overlay 100 100 "$WL_DIR/screen.png"
-as_wl_user wtype -M ctrl -s 4000 -m ctrl &
-CTRL_PID=$!
-sleep 0.5
-pointer move 600 200
-pointer press
-for step in 1 2 3 4; do pointer move $((600 + step * 100)) $((200 + step * 50)); done
-sleep 0.3  # the worker samples the pointer at rest
-pointer release
-park_pointer
-wait "$CTRL_PID" || true
+ctrl_drag 600 200 100 50 4
 wait_for 10 "the rectangle reached no file on the desktop" saved
 file="$(ls "$WL_DIR/Desktop"/*.png | head -n 1)"
 [ "$(identify -format '%w %h' "$file")" = "401 201" ] ||

@@ -31,18 +31,7 @@ WL_AFTER_CAPTURE=0 start_capyra_tray
 
 # The rectangle from (150, 120) to (450, 270): 301 x 151 pixels, its edge softened.
 open_overlay 100 100 "$WL_DIR/desk.png"
-as_wl_user wtype -M ctrl -s 4000 -m ctrl &
-CTRL_PID=$!
-sleep 0.5
-pointer move 150 120
-pointer press
-for step in 1 2 3 4 5 6; do
-  pointer move $((150 + step * 50)) $((120 + step * 25))
-done
-sleep 0.3
-pointer release
-park_pointer
-wait "$CTRL_PID" || true
+ctrl_drag 150 120 50 25 6
 convert "$WL_DIR/desk.png" -crop 297x147+152+122 +repage "$WORK/expected.png"
 
 # The thumbnail at rest: its centre keeps the main window's distance from the output's right
