@@ -209,3 +209,6 @@ ctrl_drag() {
   park_pointer
   wait "$ctrl" || true
 }
+
+# rmse A B: the normalised root mean square difference of two pictures of one size.
+rmse() { { compare -metric RMSE "$1" "$2" null: 2>&1 || true; } | sed 's/.*(\(.*\))/\1/'; }

@@ -23,8 +23,6 @@ ctrl_drag 150 120 50 25 6
 CX=$((W - 150 - 110)) CY=$((H / 2))
 PATCH=80x40
 convert "$WORK/background.png" -crop "$PATCH+$((300 - 40))+$((195 - 20))" +repage "$WORK/captured.png"
-# rmse A B: the normalised root mean square difference of two pictures of one size.
-rmse() { { compare -metric RMSE "$1" "$2" null: 2>&1 || true; } | sed 's/.*(\(.*\))/\1/'; }
 thumbnail_rests() {
   as_wl_user grim -t png "$WL_DIR/screen.png" || return 1
   convert "$WL_DIR/screen.png" -alpha off -crop "$PATCH+$((CX - 40))+$((CY - 20))" +repage "$WORK/shown.png"

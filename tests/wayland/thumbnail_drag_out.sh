@@ -39,7 +39,6 @@ convert "$WL_DIR/desk.png" -crop 297x147+152+122 +repage "$WORK/expected.png"
 CX=$((W - 150 - 110)) CY=$((H / 2))
 PATCH=80x40
 convert "$WL_DIR/desk.png" -crop "$PATCH+$((300 - 40))+$((195 - 20))" +repage "$WORK/captured.png"
-rmse() { { compare -metric RMSE "$1" "$2" null: 2>&1 || true; } | sed 's/.*(\(.*\))/\1/'; }
 thumbnail_rests() {
   as_wl_user grim -t png "$WL_DIR/screen.png" || return 1
   convert "$WL_DIR/screen.png" -alpha off -crop "$PATCH+$((CX - 40))+$((CY - 20))" +repage "$WORK/shown.png"
