@@ -316,6 +316,7 @@ void TInputForm::closeEvent(QCloseEvent* e) {
 void TInputForm::keyPressEvent(QKeyEvent* e) {
   if (!input_ || closing_) return QWidget::keyPressEvent(e);
   const uint32_t key = VirtualKeyOf(e);
+  TraceNote("overlay-key", std::to_string(key));
   if (key) input_->KeyDown(key, ShiftOf(e->modifiers()));
 }
 

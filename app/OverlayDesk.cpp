@@ -9,6 +9,7 @@
 #include "app/InputForm.h"
 #include "app/StartCapture.h"
 #include "capture/Monitors.h"
+#include "platform/Trace.h"
 
 namespace capyra {
 
@@ -33,7 +34,10 @@ void TQtOverlayDesk::SetCursorShape(TOverlayCursor cursor) {
   form_.SetOverlayCursor(cursor);
 }
 
-void TQtOverlayDesk::SetClipboardText(const std::string& text) { PutTextOnClipboard(text); }
+void TQtOverlayDesk::SetClipboardText(const std::string& text) {
+  TraceNote("clipboard-text", text);
+  PutTextOnClipboard(text);
+}
 
 void TQtOverlayDesk::PlaySound(const std::string& name, bool keepPlaying) {
   // Sounds play side by side here: none is ever cut off by the next.

@@ -26,8 +26,9 @@ wait_for 5 "the pointer did not move to the centre of the monitor" \
 expect_pixel 30 30 255 0 0 "the magnified desktop"
 # The view eases to zoom 8; the pointer maps to pixels through the settled view.
 wait_for 20 "the view did not settle at zoom 8" grep -q '^capyra-trace view-settled' "$WORK/app.log"
-xdotool mousemove_relative 1 0
-xdotool mousemove_relative -- -1 0
+# Zoom 8 puts picture column 300 on screen columns 512 to 519: rest the pointer in its
+# middle, so a view one screen pixel off still samples the same column.
+xdotool mousemove 516 384
 wait_for 5 "the red under the pointer did not reach the clipboard (it holds '$(clipboard)')" clipboard_is 0000FF
 # Shift the picture so the sample sits on the last red column, then widen the sample
 # one pixel to the right, over the blue: the mean of red and blue.
