@@ -7,7 +7,6 @@
 
 #include <algorithm>
 #include <cerrno>
-#include <cstring>
 
 #include "wlr-data-control-unstable-v1-client-protocol.h"
 
@@ -20,49 +19,28 @@ const char kX11Works[] = "in an X11 session capyra works in full";
 // Pieces small enough that one reader's slow pipe keeps none of the others waiting long.
 constexpr size_t kWriteChunk = 64 * 1024;
 
-struct TGlobals {
-  wl_seat* Seat = nullptr;
-  zwlr_data_control_manager_v1* Manager = nullptr;
-};
-
-void OnGlobal(void* data, wl_registry* registry, uint32_t name, const char* interface, uint32_t) {
-  auto* g = static_cast<TGlobals*>(data);
-  // The first seat is the user's; version 1 of both is all the clipboard needs (the
-  // primary selection of version 2 is left alone).
-  if (std::strcmp(interface, wl_seat_interface.name) == 0 && !g->Seat) {
-    g->Seat = static_cast<wl_seat*>(wl_registry_bind(registry, name, &wl_seat_interface, 1));
-  } else if (std::strcmp(interface, zwlr_data_control_manager_v1_interface.name) == 0 && !g->Manager) {
-    g->Manager = static_cast<zwlr_data_control_manager_v1*>(
-        wl_registry_bind(registry, name, &zwlr_data_control_manager_v1_interface, 1));
-  }
-}
-void OnGlobalRemove(void*, wl_registry*, uint32_t) {}
-
 }  // namespace
 
 std::unique_ptr<TWlDataControl> TWlDataControl::Connect(std::string& error) {
-  wl_display* display = wl_display_connect(nullptr);
-  if (!display) {
-    error = "cannot reach the Wayland compositor (is WAYLAND_DISPLAY set, and its socket in XDG_RUNTIME_DIR?)";
-    return nullptr;
-  }
-  std::unique_ptr<TWlDataControl> control(new TWlDataControl(display));
-  if (!control->Bind(error)) return nullptr;
+  std::unique_ptr<TWlDataControl> control(new TWlDataControl());
+  TWlDataControl* self = control.get();
+  // The first seat is the user's; version 1 of both is all the clipboard needs (the
+  // primary selection of version 2 is left alone).
+  control->wire_ = TWlConnection::Open(
+      [self](wl_registry* registry, uint32_t name, std::string_view interface, uint32_t) {
+        if (interface == wl_seat_interface.name && !self->seat_) {
+          self->seat_ = static_cast<wl_seat*>(wl_registry_bind(registry, name, &wl_seat_interface, 1));
+        } else if (interface == zwlr_data_control_manager_v1_interface.name && !self->manager_) {
+          self->manager_ = static_cast<zwlr_data_control_manager_v1*>(
+              wl_registry_bind(registry, name, &zwlr_data_control_manager_v1_interface, 1));
+        }
+      },
+      nullptr, error);
+  if (!control->wire_ || !control->Bind(error)) return nullptr;
   return control;
 }
 
 bool TWlDataControl::Bind(std::string& error) {
-  static const wl_registry_listener registryListener = {OnGlobal, OnGlobalRemove};
-  TGlobals globals;
-  registry_ = wl_display_get_registry(display_);
-  wl_registry_add_listener(registry_, &registryListener, &globals);
-  const bool answered = wl_display_roundtrip(display_) >= 0;
-  seat_ = globals.Seat;
-  manager_ = globals.Manager;
-  if (!answered) {
-    error = "the Wayland compositor closed the connection";
-    return false;
-  }
   if (!manager_) {
     error = std::string("this Wayland compositor does not offer zwlr_data_control_manager_v1 (wlr-data-control), "
                         "through which capyra puts a picture on the clipboard; ") +
@@ -87,8 +65,6 @@ TWlDataControl::~TWlDataControl() {
   if (device_) zwlr_data_control_device_v1_destroy(device_);
   if (manager_) zwlr_data_control_manager_v1_destroy(manager_);
   if (seat_) wl_seat_destroy(seat_);
-  if (registry_) wl_registry_destroy(registry_);
-  wl_display_disconnect(display_);
 }
 
 bool TWlDataControl::Own(TClipboardContents contents, std::string& error) {
@@ -103,7 +79,7 @@ bool TWlDataControl::Own(TClipboardContents contents, std::string& error) {
   // empty between the two; readers of the earlier ones still get all their bytes.
   if (earlier) zwlr_data_control_source_v1_destroy(earlier);
   replaced_ = false;
-  if (wl_display_roundtrip(display_) < 0 || deviceGone_) {
+  if (wl_display_roundtrip(wire_->Display()) < 0 || deviceGone_) {
     error = "the Wayland compositor did not take the clipboard";
     return false;
   }
@@ -182,34 +158,35 @@ void TWlDataControl::ServeUntilReplaced() {
 }
 
 bool TWlDataControl::ServeOnce(int wakeFd) {
-  while (wl_display_prepare_read(display_) != 0) {
-    if (wl_display_dispatch_pending(display_) < 0) return false;
+  wl_display* d = wire_->Display();
+  while (wl_display_prepare_read(d) != 0) {
+    if (wl_display_dispatch_pending(d) < 0) return false;
   }
-  if (wl_display_flush(display_) < 0 && errno != EAGAIN) {
-    wl_display_cancel_read(display_);
+  if (wl_display_flush(d) < 0 && errno != EAGAIN) {
+    wl_display_cancel_read(d);
     return false;
   }
   std::vector<pollfd> fds;
-  fds.push_back(pollfd{wl_display_get_fd(display_), POLLIN, 0});
+  fds.push_back(pollfd{wl_display_get_fd(d), POLLIN, 0});
   for (const TTransfer& t : transfers_) fds.push_back(pollfd{t.Fd, POLLOUT, 0});
   if (wakeFd >= 0) fds.push_back(pollfd{wakeFd, POLLIN, 0});
   if (poll(fds.data(), fds.size(), -1) < 0) {
-    wl_display_cancel_read(display_);
+    wl_display_cancel_read(d);
     return errno == EINTR;
   }
   if (fds[0].revents & (POLLERR | POLLHUP)) {
-    wl_display_cancel_read(display_);
+    wl_display_cancel_read(d);
     return false;  // the compositor is gone, and the clipboard with it
   }
   if (fds[0].revents & POLLIN) {
-    if (wl_display_read_events(display_) < 0) return false;
+    if (wl_display_read_events(d) < 0) return false;
   } else {
-    wl_display_cancel_read(display_);
+    wl_display_cancel_read(d);
   }
   std::vector<short> ready;
   for (size_t i = 0; i < transfers_.size(); ++i) ready.push_back(fds[i + 1].revents);
   WriteTransfers(ready);  // before dispatching: the list then matches the poll's
-  return wl_display_dispatch_pending(display_) >= 0;
+  return wl_display_dispatch_pending(d) >= 0;
 }
 
 }  // namespace capyra

@@ -8,9 +8,8 @@
 #include <vector>
 
 #include "platform/wayland/ClipboardContents.h"
+#include "platform/wayland/WlConnection.h"
 
-struct wl_display;
-struct wl_registry;
 struct wl_seat;
 struct zwlr_data_control_manager_v1;
 struct zwlr_data_control_device_v1;
@@ -46,7 +45,7 @@ class TWlDataControl {
   bool Serving() const { return !replaced_ || !transfers_.empty(); }
 
  private:
-  explicit TWlDataControl(wl_display* display) : display_(display) {}
+  TWlDataControl() = default;
   bool Bind(std::string& error);
   // Writes what the pipes take now; drops the finished and the failed.
   void WriteTransfers(const std::vector<short>& ready);
@@ -64,8 +63,7 @@ class TWlDataControl {
     size_t Written = 0;
   };
 
-  wl_display* display_;
-  wl_registry* registry_ = nullptr;
+  std::unique_ptr<TWlConnection> wire_;  // first: it closes after all the rest is destroyed
   wl_seat* seat_ = nullptr;
   zwlr_data_control_manager_v1* manager_ = nullptr;
   zwlr_data_control_device_v1* device_ = nullptr;

@@ -78,9 +78,8 @@ struct TWlOverlaySurface::TOutput {
 };
 
 struct TWlOverlaySurface::TEvents {
-  static void Global(void* data, wl_registry* registry, uint32_t name, const char* interface, uint32_t version) {
-    auto* self = static_cast<TWlOverlaySurface*>(data);
-    const std::string_view i(interface);
+  static void Global(TWlOverlaySurface* self, wl_registry* registry, uint32_t name, std::string_view i,
+                     uint32_t version) {
     if (i == wl_compositor_interface.name && version >= 4) {
       self->compositor_ = static_cast<wl_compositor*>(wl_registry_bind(registry, name, &wl_compositor_interface, 4));
     } else if (i == wl_shm_interface.name) {
@@ -104,8 +103,7 @@ struct TWlOverlaySurface::TEvents {
     }
   }
   // An output that goes while the overlay is open takes its surface with it.
-  static void GlobalRemove(void* data, wl_registry*, uint32_t name) {
-    auto* self = static_cast<TWlOverlaySurface*>(data);
+  static void GlobalRemove(TWlOverlaySurface* self, uint32_t name) {
     auto& outputs = self->outputs_;
     for (auto it = outputs.begin(); it != outputs.end(); ++it) {
       if ((*it)->Name != name) continue;
@@ -164,8 +162,6 @@ struct TWlOverlaySurface::TEvents {
 };
 
 namespace {
-const wl_registry_listener kRegistryListener = {TWlOverlaySurface::TEvents::Global,
-                                                TWlOverlaySurface::TEvents::GlobalRemove};
 const zxdg_output_v1_listener kXdgOutputListener = {
     TWlOverlaySurface::TEvents::LogicalPosition, TWlOverlaySurface::TEvents::LogicalSize,
     TWlOverlaySurface::TEvents::XdgDone, TWlOverlaySurface::TEvents::XdgName,
@@ -176,16 +172,17 @@ const wl_callback_listener kFrameListener = {TWlOverlaySurface::TEvents::FrameDo
 const wl_buffer_listener kBufferListener = {TWlOverlaySurface::TEvents::Release};
 }  // namespace
 
-TWlOverlaySurface::TWlOverlaySurface(wl_display* display) : display_(display) {}
+TWlOverlaySurface::TWlOverlaySurface() = default;
 
 std::unique_ptr<TWlOverlaySurface> TWlOverlaySurface::Connect(std::string& error) {
-  wl_display* display = wl_display_connect(nullptr);
-  if (!display) {
-    error = "cannot reach the Wayland compositor (is WAYLAND_DISPLAY set, and its socket in XDG_RUNTIME_DIR?)";
-    return nullptr;
-  }
-  std::unique_ptr<TWlOverlaySurface> surface(new TWlOverlaySurface(display));
-  if (!surface->Bind(error)) return nullptr;
+  std::unique_ptr<TWlOverlaySurface> surface(new TWlOverlaySurface());
+  TWlOverlaySurface* self = surface.get();
+  surface->wire_ = TWlConnection::Open(
+      [self](wl_registry* registry, uint32_t name, std::string_view interface, uint32_t version) {
+        TEvents::Global(self, registry, name, interface, version);
+      },
+      [self](uint32_t name) { TEvents::GlobalRemove(self, name); }, error);
+  if (!surface->wire_ || !surface->Bind(error)) return nullptr;
   return surface;
 }
 
@@ -194,12 +191,6 @@ bool TWlOverlaySurface::CompositorServes(std::string& error) {
 }
 
 bool TWlOverlaySurface::Bind(std::string& error) {
-  registry_ = wl_display_get_registry(display_);
-  wl_registry_add_listener(registry_, &kRegistryListener, this);
-  if (wl_display_roundtrip(display_) < 0) {
-    error = "the Wayland compositor closed the connection";
-    return false;
-  }
   if (!layerShell_) {
     error = std::string("this Wayland compositor does not offer zwlr_layer_shell_v1 (wlr-layer-shell), on which "
                         "capyra shows its overlay; ") +
@@ -227,10 +218,7 @@ bool TWlOverlaySurface::Bind(std::string& error) {
       o->Xdg = zxdg_output_manager_v1_get_xdg_output(xdgOutputs_, o->Output);
       zxdg_output_v1_add_listener(o->Xdg, &kXdgOutputListener, o.get());
     }
-    if (wl_display_roundtrip(display_) < 0) {
-      error = "the Wayland compositor closed the connection";
-      return false;
-    }
+    if (!wire_->Roundtrip(error)) return false;
   }
   return true;
 }
@@ -250,13 +238,10 @@ TWlOverlaySurface::~TWlOverlaySurface() {
   if (layerShell_) zwlr_layer_shell_v1_destroy(layerShell_);
   if (shm_) wl_shm_destroy(shm_);
   if (compositor_) wl_compositor_destroy(compositor_);
-  if (registry_) wl_registry_destroy(registry_);
-  wl_display_flush(display_);
-  wl_display_disconnect(display_);
 }
 
 void TWlOverlaySurface::Dispatch() {
-  if (wl_display_dispatch(display_) < 0) {
+  if (wl_display_dispatch(wire_->Display()) < 0) {
     // The compositor went away: nothing more comes on this connection.
     if (notifier_) notifier_->setEnabled(false);
     return;
@@ -265,8 +250,8 @@ void TWlOverlaySurface::Dispatch() {
 }
 
 void TWlOverlaySurface::Flush() {
-  wl_display_dispatch_pending(display_);
-  wl_display_flush(display_);
+  wl_display_dispatch_pending(wire_->Display());
+  wl_display_flush(wire_->Display());
 }
 
 void TWlOverlaySurface::Show(TPoint origin, int32_t width, int32_t height, TPaint paint,
@@ -275,7 +260,7 @@ void TWlOverlaySurface::Show(TPoint origin, int32_t width, int32_t height, TPain
   if (!notifier_) {
     // From here on the Qt main loop reads the connection, and whatever was asked for is
     // sent before it waits.
-    notifier_ = new QSocketNotifier(wl_display_get_fd(display_), QSocketNotifier::Read);
+    notifier_ = new QSocketNotifier(wl_display_get_fd(wire_->Display()), QSocketNotifier::Read);
     QObject::connect(notifier_, &QSocketNotifier::activated, notifier_, [this] { Dispatch(); });
     if (auto* dispatcher = QAbstractEventDispatcher::instance()) {
       QObject::connect(dispatcher, &QAbstractEventDispatcher::aboutToBlock, notifier_, [this] { Flush(); });
@@ -301,7 +286,7 @@ void TWlOverlaySurface::Show(TPoint origin, int32_t width, int32_t height, TPain
     wl_surface_commit(o->Surface);  // asks for the first configure
   }
   shown_ = true;
-  wl_display_flush(display_);
+  wl_display_flush(wire_->Display());
 }
 
 void TWlOverlaySurface::Hide() {
@@ -309,7 +294,7 @@ void TWlOverlaySurface::Hide() {
   shown_ = false;
   for (auto& o : outputs_) o->DropSurface();
   unpainted_ = QRegion();
-  wl_display_flush(display_);
+  wl_display_flush(wire_->Display());
 }
 
 void TWlOverlaySurface::Damage(const QRegion& region) {
@@ -351,7 +336,7 @@ void TWlOverlaySurface::Present() {
     }
   }
   for (auto& o : outputs_) Send(*o);
-  wl_display_flush(display_);
+  wl_display_flush(wire_->Display());
 }
 
 void TWlOverlaySurface::Send(TOutput& o) {

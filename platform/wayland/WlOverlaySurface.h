@@ -15,11 +15,10 @@
 
 #include "gfx/DIBmp.h"
 #include "gfx/Geometry.h"
+#include "platform/wayland/WlConnection.h"
 #include "platform/wayland/WlScreenSource.h"
 #include "platform/wayland/WlSeatInput.h"
 
-struct wl_display;
-struct wl_registry;
 struct wl_compositor;
 struct wl_shm;
 struct wl_seat;
@@ -63,7 +62,7 @@ class TWlOverlaySurface {
   struct TEvents;  // the listeners' way in
 
  private:
-  explicit TWlOverlaySurface(wl_display* display);
+  TWlOverlaySurface();
   bool Bind(std::string& error);
   void Schedule();
   void Present();
@@ -72,8 +71,7 @@ class TWlOverlaySurface {
   void Dispatch();
   void Flush();
 
-  wl_display* display_;
-  wl_registry* registry_ = nullptr;
+  std::unique_ptr<TWlConnection> wire_;  // first: it closes after all the rest is destroyed
   wl_compositor* compositor_ = nullptr;
   wl_shm* shm_ = nullptr;
   wl_seat* seat_ = nullptr;

@@ -5,7 +5,6 @@
 
 #include <algorithm>
 #include <chrono>
-#include <cstring>
 
 #include "gfx/DIBSharedImage.h"
 #include "gfx/ops/PixelOps.h"
@@ -150,8 +149,7 @@ const zwlr_screencopy_frame_v1_listener kFrameListener = {OnBuffer, OnFlags,    
 
 }  // namespace
 
-TWlScreenSource::TWlScreenSource(wl_display* display, bool withPointer)
-    : display_(display), withPointer_(withPointer) {}
+TWlScreenSource::TWlScreenSource(bool withPointer) : withPointer_(withPointer) {}
 
 TWlScreenSource::~TWlScreenSource() {
   // Every proxy goes before the connection does; the copies' memory may live on in bitmaps.
@@ -171,55 +169,43 @@ TWlScreenSource::~TWlScreenSource() {
   if (xdgOutputs_) zxdg_output_manager_v1_destroy(xdgOutputs_);
   if (screencopy_) zwlr_screencopy_manager_v1_destroy(screencopy_);
   if (shm_) wl_shm_destroy(shm_);
-  if (registry_) wl_registry_destroy(registry_);
-  wl_display_disconnect(display_);
 }
 
-void TWlScreenSource::OnGlobal(void* data, wl_registry* registry, uint32_t name, const char* interface,
-                               uint32_t version) {
-  auto* self = static_cast<TWlScreenSource*>(data);
-  if (std::strcmp(interface, wl_shm_interface.name) == 0 && !self->shm_) {
-    self->shm_ = static_cast<wl_shm*>(wl_registry_bind(registry, name, &wl_shm_interface, 1));
-  } else if (std::strcmp(interface, zwlr_screencopy_manager_v1_interface.name) == 0 && !self->screencopy_) {
-    self->screencopyVersion_ = std::min(version, 3u);
-    self->screencopy_ = static_cast<zwlr_screencopy_manager_v1*>(
-        wl_registry_bind(registry, name, &zwlr_screencopy_manager_v1_interface, self->screencopyVersion_));
-  } else if (std::strcmp(interface, zxdg_output_manager_v1_interface.name) == 0 && !self->xdgOutputs_) {
-    self->xdgOutputs_ = static_cast<zxdg_output_manager_v1*>(
+void TWlScreenSource::OnGlobal(wl_registry* registry, uint32_t name, std::string_view interface, uint32_t version) {
+  if (interface == wl_shm_interface.name && !shm_) {
+    shm_ = static_cast<wl_shm*>(wl_registry_bind(registry, name, &wl_shm_interface, 1));
+  } else if (interface == zwlr_screencopy_manager_v1_interface.name && !screencopy_) {
+    screencopyVersion_ = std::min(version, 3u);
+    screencopy_ = static_cast<zwlr_screencopy_manager_v1*>(
+        wl_registry_bind(registry, name, &zwlr_screencopy_manager_v1_interface, screencopyVersion_));
+  } else if (interface == zxdg_output_manager_v1_interface.name && !xdgOutputs_) {
+    xdgOutputs_ = static_cast<zxdg_output_manager_v1*>(
         wl_registry_bind(registry, name, &zxdg_output_manager_v1_interface, std::min(version, 3u)));
-  } else if (std::strcmp(interface, zwlr_foreign_toplevel_manager_v1_interface.name) == 0 && !self->toplevels_) {
-    self->toplevels_ = std::make_unique<TWlToplevels>(registry, name, version);
-  } else if (std::strcmp(interface, wl_output_interface.name) == 0) {
+  } else if (interface == zwlr_foreign_toplevel_manager_v1_interface.name && !toplevels_) {
+    toplevels_ = std::make_unique<TWlToplevels>(registry, name, version);
+  } else if (interface == wl_output_interface.name) {
     auto o = std::make_unique<TOutput>();
     o->OutputVersion = std::min(version, 4u);
     o->Output = static_cast<wl_output*>(wl_registry_bind(registry, name, &wl_output_interface, o->OutputVersion));
     wl_output_add_listener(o->Output, &kOutputListener, o.get());
-    self->outputs_.push_back(std::move(o));
+    outputs_.push_back(std::move(o));
   }
 }
 
 // The screen is read once, at once: outputs coming or going afterwards do not matter.
-void TWlScreenSource::OnGlobalRemove(void*, wl_registry*, uint32_t) {}
-
 std::unique_ptr<TWlScreenSource> TWlScreenSource::Connect(bool withPointer, std::string& error) {
-  wl_display* display = wl_display_connect(nullptr);
-  if (!display) {
-    error = "cannot reach the Wayland compositor (is WAYLAND_DISPLAY set, and its socket in XDG_RUNTIME_DIR?)";
-    return nullptr;
-  }
-  std::unique_ptr<TWlScreenSource> source(new TWlScreenSource(display, withPointer));
-  if (!source->LearnOutputs(error)) return nullptr;
+  std::unique_ptr<TWlScreenSource> source(new TWlScreenSource(withPointer));
+  TWlScreenSource* self = source.get();
+  source->wire_ = TWlConnection::Open(
+      [self](wl_registry* registry, uint32_t name, std::string_view interface, uint32_t version) {
+        self->OnGlobal(registry, name, interface, version);
+      },
+      nullptr, error);
+  if (!source->wire_ || !source->LearnOutputs(error)) return nullptr;
   return source;
 }
 
 bool TWlScreenSource::LearnOutputs(std::string& error) {
-  static const wl_registry_listener registryListener = {OnGlobal, OnGlobalRemove};
-  registry_ = wl_display_get_registry(display_);
-  wl_registry_add_listener(registry_, &registryListener, this);
-  if (wl_display_roundtrip(display_) < 0) {
-    error = "the Wayland compositor closed the connection";
-    return false;
-  }
   if (!screencopy_) {
     error = std::string("this Wayland compositor does not offer zwlr_screencopy_manager_v1 (wlr-screencopy), "
                         "through which capyra reads the screen; ") +
@@ -242,10 +228,7 @@ bool TWlScreenSource::LearnOutputs(std::string& error) {
   }
   // The outputs' own events and their logical places come in answer to the binds above;
   // so do the toplevels, whose details (title, state, outputs) follow their announcement.
-  if (wl_display_roundtrip(display_) < 0 || (toplevels_ && wl_display_roundtrip(display_) < 0)) {
-    error = "the Wayland compositor closed the connection";
-    return false;
-  }
+  if (!wire_->Roundtrip(error) || (toplevels_ && !wire_->Roundtrip(error))) return false;
   std::vector<TOutputPlacement> placements;
   for (auto& o : outputs_) {
     if (o->Transform != WL_OUTPUT_TRANSFORM_NORMAL) {
@@ -323,23 +306,24 @@ std::vector<TWlOutputPlace> TWlScreenSource::OutputPlaces() const {
 bool TWlScreenSource::ReadPointerImage(TPointerImage&) { return false; }
 
 bool TWlScreenSource::DispatchUntil(bool (*done)(const TWlScreenSource&), int timeoutMs) {
+  wl_display* d = wire_->Display();
   const auto end = std::chrono::steady_clock::now() + std::chrono::milliseconds(timeoutMs);
   while (!done(*this)) {
-    while (wl_display_prepare_read(display_) != 0) {
-      if (wl_display_dispatch_pending(display_) < 0) return false;
+    while (wl_display_prepare_read(d) != 0) {
+      if (wl_display_dispatch_pending(d) < 0) return false;
     }
     if (done(*this)) {
-      wl_display_cancel_read(display_);
+      wl_display_cancel_read(d);
       return true;
     }
-    wl_display_flush(display_);
+    wl_display_flush(d);
     const auto left = std::chrono::duration_cast<std::chrono::milliseconds>(end - std::chrono::steady_clock::now());
-    pollfd p{wl_display_get_fd(display_), POLLIN, 0};
+    pollfd p{wl_display_get_fd(d), POLLIN, 0};
     if (left.count() <= 0 || poll(&p, 1, static_cast<int>(left.count())) <= 0) {
-      wl_display_cancel_read(display_);
+      wl_display_cancel_read(d);
       return false;
     }
-    if (wl_display_read_events(display_) < 0 || wl_display_dispatch_pending(display_) < 0) return false;
+    if (wl_display_read_events(d) < 0 || wl_display_dispatch_pending(d) < 0) return false;
   }
   return true;
 }

@@ -7,12 +7,13 @@
 // rectangle, so the window mode takes the output the window is shown on.
 #include <memory>
 #include <string>
+#include <string_view>
 #include <vector>
 
 #include "capture/AutoTitle.h"
 #include "capture/ScreenSource.h"
+#include "platform/wayland/WlConnection.h"
 
-struct wl_display;
 struct wl_registry;
 struct wl_shm;
 struct zwlr_screencopy_manager_v1;
@@ -55,17 +56,15 @@ class TWlScreenSource : public TScreenSource {
   struct TOutput;  // one wl_output, what we know of it and its copy
 
  private:
-  TWlScreenSource(wl_display* display, bool withPointer);
+  explicit TWlScreenSource(bool withPointer);
   bool LearnOutputs(std::string& error);
   bool CopyOutputsOnce();
   bool DispatchUntil(bool (*done)(const TWlScreenSource&), int timeoutMs);
 
-  static void OnGlobal(void* data, wl_registry* registry, uint32_t name, const char* interface, uint32_t version);
-  static void OnGlobalRemove(void* data, wl_registry* registry, uint32_t name);
+  void OnGlobal(wl_registry* registry, uint32_t name, std::string_view interface, uint32_t version);
 
-  wl_display* display_;
+  std::unique_ptr<TWlConnection> wire_;  // first: it closes after all the rest is destroyed
   bool withPointer_;
-  wl_registry* registry_ = nullptr;
   wl_shm* shm_ = nullptr;
   zwlr_screencopy_manager_v1* screencopy_ = nullptr;
   uint32_t screencopyVersion_ = 0;

@@ -8,9 +8,11 @@
 #include <QTimer>
 #include <algorithm>
 #include <cstring>
+#include <string>
 #include <string_view>
 #include <vector>
 
+#include "platform/wayland/WlConnection.h"
 #include "platform/wayland/WlReadAvailable.h"
 #include "platform/wayland/WlShmBuffer.h"
 // The generated header names a parameter "namespace", a C++ keyword.
@@ -37,8 +39,7 @@ struct TSlot {
 }  // namespace
 
 struct TWlThumbSurface::TConnection {
-  wl_display* Display = nullptr;
-  wl_registry* Registry = nullptr;
+  std::unique_ptr<TWlConnection> Wire;  // first: it closes after all the rest is destroyed
   wl_compositor* Compositor = nullptr;
   wl_shm* Shm = nullptr;
   wl_seat* Seat = nullptr;
@@ -83,11 +84,6 @@ struct TWlThumbSurface::TConnection {
     if (LayerShell) zwlr_layer_shell_v1_destroy(LayerShell);
     if (Shm) wl_shm_destroy(Shm);
     if (Compositor) wl_compositor_destroy(Compositor);
-    if (Registry) wl_registry_destroy(Registry);
-    if (Display) {
-      wl_display_flush(Display);
-      wl_display_disconnect(Display);
-    }
   }
 };
 
@@ -96,9 +92,7 @@ extern const wl_seat_listener kSeatListener;
 }  // namespace
 
 struct TWlThumbSurface::TEvents {
-  static void Global(void* data, wl_registry* registry, uint32_t name, const char* interface, uint32_t version) {
-    auto* c = static_cast<TConnection*>(data);
-    const std::string_view i(interface);
+  static void Global(TConnection* c, wl_registry* registry, uint32_t name, std::string_view i, uint32_t version) {
     if (i == wl_compositor_interface.name && version >= 4) {
       c->Compositor = static_cast<wl_compositor*>(wl_registry_bind(registry, name, &wl_compositor_interface, 4));
     } else if (i == wl_shm_interface.name) {
@@ -121,7 +115,6 @@ struct TWlThumbSurface::TEvents {
           TOutputInfo{static_cast<wl_output*>(wl_registry_bind(registry, name, &wl_output_interface, 1)), nullptr, {}});
     }
   }
-  static void GlobalRemove(void*, wl_registry*, uint32_t) {}
 
   static void LogicalPosition(void* data, zxdg_output_v1*, int32_t x, int32_t y) {
     auto* o = static_cast<TOutputInfo*>(data);
@@ -231,8 +224,6 @@ const wl_pointer_listener TWlThumbSurface::TEvents::kPointerListener = {
     nullptr};
 
 namespace {
-const wl_registry_listener kRegistryListener = {TWlThumbSurface::TEvents::Global,
-                                                TWlThumbSurface::TEvents::GlobalRemove};
 const zxdg_output_v1_listener kXdgOutputListener = {
     TWlThumbSurface::TEvents::LogicalPosition, TWlThumbSurface::TEvents::LogicalSize,
     TWlThumbSurface::TEvents::XdgDone, TWlThumbSurface::TEvents::XdgName, TWlThumbSurface::TEvents::XdgDescription};
@@ -246,18 +237,21 @@ const wl_seat_listener kSeatListener = {TWlThumbSurface::TEvents::SeatCapabiliti
 
 TWlThumbSurface* TWlThumbSurface::Create(TThumbDesk& desk, std::unique_ptr<TDIB>& image, TPointF start) {
   auto c = std::make_unique<TConnection>();
-  c->Display = wl_display_connect(nullptr);
-  if (!c->Display) return nullptr;
-  c->Registry = wl_display_get_registry(c->Display);
-  wl_registry_add_listener(c->Registry, &kRegistryListener, c.get());
-  if (wl_display_roundtrip(c->Display) < 0) return nullptr;
+  TConnection* into = c.get();
+  std::string error;  // the thumbnail just does not show; the capture itself is kept
+  c->Wire = TWlConnection::Open(
+      [into](wl_registry* registry, uint32_t name, std::string_view interface, uint32_t version) {
+        TEvents::Global(into, registry, name, interface, version);
+      },
+      nullptr, error);
+  if (!c->Wire) return nullptr;
   if (!c->Compositor || !c->Shm || !c->LayerShell || c->Outputs.empty()) return nullptr;
   if (c->XdgOutputs) {
     for (TOutputInfo& o : c->Outputs) {
       o.Xdg = zxdg_output_manager_v1_get_xdg_output(c->XdgOutputs, o.Output);
       zxdg_output_v1_add_listener(o.Xdg, &kXdgOutputListener, &o);
     }
-    if (wl_display_roundtrip(c->Display) < 0) return nullptr;
+    if (!c->Wire->Roundtrip(error)) return nullptr;
   }
   // Drags of the capture start on this connection, where the presses on the thumbnail arrive.
   if (c->DataDevices && c->Seat) {
@@ -279,7 +273,7 @@ TWlThumbSurface::TWlThumbSurface(std::unique_ptr<TConnection> connection) : wl_(
   wl_->Owner = this;
   // From here on the Qt main loop reads the connection, and whatever was asked for is sent
   // before it waits.
-  notifier_ = new QSocketNotifier(wl_display_get_fd(wl_->Display), QSocketNotifier::Read, this);
+  notifier_ = new QSocketNotifier(wl_display_get_fd(wl_->Wire->Display()), QSocketNotifier::Read, this);
   connect(notifier_, &QSocketNotifier::activated, this, [this] { Dispatch(); });
   if (auto* dispatcher = QAbstractEventDispatcher::instance())
     connect(dispatcher, &QAbstractEventDispatcher::aboutToBlock, this, [this] { Flush(); });
@@ -309,7 +303,7 @@ bool TWlThumbSurface::PointerOver(TPoint& screen) const {
 TWlDragStart TWlThumbSurface::DragStart() const {
   const TConnection& c = *wl_;
   if (!c.Surface || !c.DataDevice || !c.PressSerial) return TWlDragStart{};
-  return TWlDragStart{c.Display, c.DataDevices, c.DataDevice, c.Surface, c.PressSerial, &c.LeftHeld};
+  return TWlDragStart{c.Wire->Display(), c.DataDevices, c.DataDevice, c.Surface, c.PressSerial, &c.LeftHeld};
 }
 
 TPoint TWlThumbSurface::LocalPointer() const {
@@ -318,7 +312,7 @@ TPoint TWlThumbSurface::LocalPointer() const {
 
 void TWlThumbSurface::Dispatch() {
   // Never a blocking read: a drag out reads this connection too while the notifier waits.
-  if (!WlReadAvailable(wl_->Display)) {
+  if (!WlReadAvailable(wl_->Wire->Display())) {
     // The compositor went away: nothing more comes on this connection.
     notifier_->setEnabled(false);
     return;
@@ -327,8 +321,8 @@ void TWlThumbSurface::Dispatch() {
 }
 
 void TWlThumbSurface::Flush() {
-  wl_display_dispatch_pending(wl_->Display);
-  wl_display_flush(wl_->Display);
+  wl_display_dispatch_pending(wl_->Wire->Display());
+  wl_display_flush(wl_->Wire->Display());
 }
 
 void TWlThumbSurface::MakeSurface() {
@@ -352,7 +346,7 @@ void TWlThumbSurface::MakeSurface() {
     wl_region_destroy(none);
   }
   wl_surface_commit(c.Surface);  // asks for the first configure
-  wl_display_flush(c.Display);
+  wl_display_flush(c.Wire->Display());
 }
 
 void TWlThumbSurface::DropSurface() {
@@ -366,7 +360,7 @@ void TWlThumbSurface::DropSurface() {
   c.Surface = nullptr;
   c.Configured = false;
   c.PointerOver = false;
-  wl_display_flush(c.Display);
+  wl_display_flush(c.Wire->Display());
 }
 
 void TWlThumbSurface::SetVisible(bool visible) {
@@ -473,7 +467,7 @@ void TWlThumbSurface::Send() {
   wl_callback_add_listener(c.FrameCallback, &kFrameListener, this);
   wl_surface_commit(c.Surface);
   slot->Busy = true;
-  wl_display_flush(c.Display);
+  wl_display_flush(c.Wire->Display());
 }
 
 void TWlThumbSurface::ApplyStyle(const TWindowStyle& style) {
@@ -485,7 +479,7 @@ void TWlThumbSurface::ApplyStyle(const TWindowStyle& style) {
   wl_surface_set_input_region(c.Surface, none);
   if (none) wl_region_destroy(none);
   wl_surface_commit(c.Surface);
-  wl_display_flush(c.Display);
+  wl_display_flush(c.Wire->Display());
 }
 
 void TWlThumbSurface::Close() {
