@@ -33,7 +33,7 @@ TThumbForm* TThumbHost::CurrentForm() const {
 void TThumbHost::CreateThumbnail(std::unique_ptr<TDIB>& image, TPointF start) {
   if (current_ || !image) return;
   if (QtRunsOnWayland()) {
-    if (TWlThumbSurface* s = TWlThumbSurface::Create(*this, image, start)) {
+    if (TWlThumbSurface* s = TWlThumbSurface::Create(*this, image, start, Menu)) {
       current_ = s;
       restingOutput_ = s->Output();
       s->SetVisible(true);

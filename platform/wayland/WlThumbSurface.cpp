@@ -4,6 +4,8 @@
 #include <wayland-client.h>
 
 #include <QAbstractEventDispatcher>
+#include <QAction>
+#include <QPointer>
 #include <QSocketNotifier>
 #include <QTimer>
 #include <algorithm>
@@ -20,6 +22,7 @@
 #include "wlr-layer-shell-unstable-v1-client-protocol.h"
 #undef namespace
 #include "xdg-output-unstable-v1-client-protocol.h"
+#include "xdg-shell-client-protocol.h"
 
 namespace capyra {
 
@@ -51,6 +54,7 @@ struct TWlThumbSurface::TConnection {
   bool LeftHeld = false;           // the left button went down on it and came up nowhere yet
   zwlr_layer_shell_v1* LayerShell = nullptr;
   zxdg_output_manager_v1* XdgOutputs = nullptr;
+  xdg_wm_base* Shell = nullptr;  // for the menu's pop-up
   std::vector<TOutputInfo> Outputs;
   size_t OutputIndex = 0;  // the one the thumbnail is on
 
@@ -62,6 +66,7 @@ struct TWlThumbSurface::TConnection {
   TPoint RequestedSize{}, RequestedMargin{-1, -1};
 
   bool PointerOver = false;
+  bool PointerOverMenu = false;
   double PointerX = 0, PointerY = 0;  // surface coordinates
   TWlThumbSurface* Owner = nullptr;
 
@@ -81,6 +86,7 @@ struct TWlThumbSurface::TConnection {
     }
     if (Seat) wl_seat_destroy(Seat);
     if (XdgOutputs) zxdg_output_manager_v1_destroy(XdgOutputs);
+    if (Shell) xdg_wm_base_destroy(Shell);
     if (LayerShell) zwlr_layer_shell_v1_destroy(LayerShell);
     if (Shm) wl_shm_destroy(Shm);
     if (Compositor) wl_compositor_destroy(Compositor);
@@ -89,6 +95,7 @@ struct TWlThumbSurface::TConnection {
 
 namespace {
 extern const wl_seat_listener kSeatListener;
+extern const xdg_wm_base_listener kShellListener;
 }  // namespace
 
 struct TWlThumbSurface::TEvents {
@@ -110,6 +117,9 @@ struct TWlThumbSurface::TEvents {
     } else if (i == zxdg_output_manager_v1_interface.name) {
       c->XdgOutputs = static_cast<zxdg_output_manager_v1*>(
           wl_registry_bind(registry, name, &zxdg_output_manager_v1_interface, std::min(version, 2u)));
+    } else if (i == xdg_wm_base_interface.name && !c->Shell) {
+      c->Shell = static_cast<xdg_wm_base*>(wl_registry_bind(registry, name, &xdg_wm_base_interface, 1));
+      xdg_wm_base_add_listener(c->Shell, &kShellListener, nullptr);
     } else if (i == wl_output_interface.name) {
       c->Outputs.push_back(
           TOutputInfo{static_cast<wl_output*>(wl_registry_bind(registry, name, &wl_output_interface, 1)), nullptr, {}});
@@ -161,9 +171,16 @@ struct TWlThumbSurface::TEvents {
     }
   }
   static void SeatName(void*, wl_seat*, const char*) {}
+  static void Ping(void*, xdg_wm_base* shell, uint32_t serial) { xdg_wm_base_pong(shell, serial); }
+
+  // The pointer's events for the menu's pop-up come on this connection too.
+  static TWlThumbMenu* MenuOf(const TConnection* c) { return c->Owner ? c->Owner->menu_.get() : nullptr; }
 
   static void Enter(void* data, wl_pointer*, uint32_t, wl_surface* surface, wl_fixed_t x, wl_fixed_t y) {
     auto* c = static_cast<TConnection*>(data);
+    TWlThumbMenu* menu = MenuOf(c);
+    c->PointerOverMenu = menu && surface && surface == menu->Surface();
+    if (c->PointerOverMenu) menu->PointerAt(wl_fixed_to_double(x), wl_fixed_to_double(y), false);
     c->PointerOver = surface && surface == c->Surface;
     if (!c->PointerOver) return;
     c->PointerX = wl_fixed_to_double(x);
@@ -171,9 +188,19 @@ struct TWlThumbSurface::TEvents {
     // The pointer over a resting thumbnail wakes it.
     if (c->Owner) c->Owner->form_->Wake();
   }
-  static void Leave(void* data, wl_pointer*, uint32_t, wl_surface*) { static_cast<TConnection*>(data)->PointerOver = false; }
+  static void Leave(void* data, wl_pointer*, uint32_t, wl_surface*) {
+    auto* c = static_cast<TConnection*>(data);
+    if (c->PointerOverMenu) {
+      if (TWlThumbMenu* menu = MenuOf(c)) menu->PointerLeft();
+    }
+    c->PointerOver = c->PointerOverMenu = false;
+  }
   static void Motion(void* data, wl_pointer*, uint32_t, wl_fixed_t x, wl_fixed_t y) {
     auto* c = static_cast<TConnection*>(data);
+    if (c->PointerOverMenu) {
+      if (TWlThumbMenu* menu = MenuOf(c)) menu->PointerAt(wl_fixed_to_double(x), wl_fixed_to_double(y), true);
+      return;
+    }
     if (!c->PointerOver) return;
     c->PointerX = wl_fixed_to_double(x);
     c->PointerY = wl_fixed_to_double(y);
@@ -181,6 +208,10 @@ struct TWlThumbSurface::TEvents {
   }
   static void Button(void* data, wl_pointer*, uint32_t serial, uint32_t, uint32_t button, uint32_t state) {
     auto* c = static_cast<TConnection*>(data);
+    if (c->PointerOverMenu) {
+      if (c->Owner && state == WL_POINTER_BUTTON_STATE_RELEASED) c->Owner->MenuReleased(button);
+      return;
+    }
     // A drag may start only from the serial of the press that began it.
     if (c->PointerOver && state == WL_POINTER_BUTTON_STATE_PRESSED) c->PressSerial = serial;
     if (button == BTN_LEFT) c->LeftHeld = c->PointerOver && state == WL_POINTER_BUTTON_STATE_PRESSED;
@@ -233,9 +264,11 @@ const wl_callback_listener kFrameListener = {TWlThumbSurface::TEvents::FrameDone
 const wl_buffer_listener kBufferListener = {TWlThumbSurface::TEvents::Release};
 const wl_seat_listener kSeatListener = {TWlThumbSurface::TEvents::SeatCapabilities,
                                         TWlThumbSurface::TEvents::SeatName};
+const xdg_wm_base_listener kShellListener = {TWlThumbSurface::TEvents::Ping};
 }  // namespace
 
-TWlThumbSurface* TWlThumbSurface::Create(TThumbDesk& desk, std::unique_ptr<TDIB>& image, TPointF start) {
+TWlThumbSurface* TWlThumbSurface::Create(TThumbDesk& desk, std::unique_ptr<TDIB>& image, TPointF start,
+                                         QMenu* menu) {
   auto c = std::make_unique<TConnection>();
   TConnection* into = c.get();
   std::string error;  // the thumbnail just does not show; the capture itself is kept
@@ -264,6 +297,7 @@ TWlThumbSurface* TWlThumbSurface::Create(TThumbDesk& desk, std::unique_ptr<TDIB>
     if (start.X >= r.Left && start.X < r.Right && start.Y >= r.Top && start.Y < r.Bottom) c->OutputIndex = i;
   }
   auto* self = new TWlThumbSurface(std::move(c));
+  self->menuItems_ = menu;
   self->form_ = std::make_unique<TThumbForm>(desk, image, start);
   self->form_->SetHost(self);
   return self;
@@ -286,6 +320,7 @@ TWlThumbSurface::~TWlThumbSurface() {
   }
   delete notifier_;
   notifier_ = nullptr;
+  menu_.reset();
   DropSurface();
   wl_->Owner = nullptr;
   form_.reset();  // may ask the desk about itself, while the connection still exists
@@ -351,6 +386,8 @@ void TWlThumbSurface::MakeSurface() {
 
 void TWlThumbSurface::DropSurface() {
   TConnection& c = *wl_;
+  menu_.reset();  // a pop-up goes before its parent
+  c.PointerOverMenu = false;
   if (c.FrameCallback) wl_callback_destroy(c.FrameCallback);
   c.FrameCallback = nullptr;
   for (TSlot& s : c.Slots) s = TSlot{};
@@ -489,11 +526,17 @@ void TWlThumbSurface::Close() {
 }
 
 void TWlThumbSurface::PointerButton(uint32_t button, bool pressed) {
+  // A press on the thumbnail while its menu is open only closes the menu, as a click
+  // anywhere else does.
+  if (menu_ && pressed) {
+    CloseMenu();
+    return;
+  }
   if (button == BTN_RIGHT) {
-    // No menu here: Qt makes a pop-up only of its own windows, at a place relative to them,
-    // and this surface lives on another connection; the menu would come up as a window of
-    // its own wherever the compositor puts it, under the thumbnail.
-    if (pressed) form_->Wake();
+    if (pressed) {
+      form_->Wake();
+      OpenMenu();
+    }
     return;
   }
   if (button == BTN_LEFT || button == BTN_MIDDLE) {
@@ -502,6 +545,34 @@ void TWlThumbSurface::PointerButton(uint32_t button, bool pressed) {
     else if (button == BTN_LEFT)
       form_->FormMouseUp();
   }
+}
+
+
+void TWlThumbSurface::OpenMenu() {
+  TConnection& c = *wl_;
+  if (!menuItems_ || !c.Layer || !c.Shell || !c.Configured) return;
+  menu_.reset();
+  TWlThumbMenu::TWire wire{c.Wire->Display(), c.Compositor, c.Shm, c.Seat, c.Shell, c.Layer};
+  menu_ = std::make_unique<TWlThumbMenu>(wire, *menuItems_, LocalPointer(), c.PressSerial, [this] {
+    // Dismissed by the compositor, from inside the pop-up's own event: it goes afterwards.
+    QTimer::singleShot(0, this, [this] { CloseMenu(); });
+  });
+}
+
+void TWlThumbSurface::CloseMenu() {
+  menu_.reset();
+  wl_->PointerOverMenu = false;
+}
+
+void TWlThumbSurface::MenuReleased(uint32_t button) {
+  QPointer<QAction> picked = menu_ ? menu_->Release(button) : nullptr;
+  if (!picked) return;  // a release on a separator or outside the entries keeps the menu open
+  // The menu goes first, as a Qt menu closes before its action runs; the action runs from
+  // the event loop, outside this connection's dispatch.
+  QTimer::singleShot(0, this, [this, picked] {
+    CloseMenu();
+    if (picked) picked->trigger();
+  });
 }
 
 }  // namespace capyra

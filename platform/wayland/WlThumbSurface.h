@@ -12,9 +12,11 @@
 #include <memory>
 
 #include "platform/wayland/WlFileDrag.h"
+#include "platform/wayland/WlThumbMenu.h"
 #include "thumb/ThumbForm.h"
 #include "ui/LayeredForms.h"
 
+class QMenu;
 class QSocketNotifier;
 struct wl_display;
 
@@ -23,7 +25,8 @@ namespace capyra {
 class TWlThumbSurface : public QObject, public TLayeredWindowHost {
  public:
   // Null when the compositor cannot be reached or lacks layer-shell. Takes Image over.
-  static TWlThumbSurface* Create(TThumbDesk& desk, std::unique_ptr<TDIB>& image, TPointF start);
+  // Menu (may be null) is what a right click on the thumbnail shows.
+  static TWlThumbSurface* Create(TThumbDesk& desk, std::unique_ptr<TDIB>& image, TPointF start, QMenu* menu);
   ~TWlThumbSurface() override;
 
   TThumbForm& Thumb() { return *form_; }
@@ -57,10 +60,16 @@ class TWlThumbSurface : public QObject, public TLayeredWindowHost {
   void Dispatch();
   void Flush();
   void PointerButton(uint32_t button, bool pressed);
+  void OpenMenu();
+  void CloseMenu();
+  // The button came up over the open menu: its highlighted entry runs.
+  void MenuReleased(uint32_t button);
   TPoint LocalPointer() const;
 
   std::unique_ptr<TConnection> wl_;
   std::unique_ptr<TThumbForm> form_;
+  QMenu* menuItems_ = nullptr;
+  std::unique_ptr<TWlThumbMenu> menu_;  // open
   QSocketNotifier* notifier_ = nullptr;
   bool shown_ = false;
   bool paintQueued_ = false;

@@ -212,3 +212,14 @@ ctrl_drag() {
 
 # rmse A B: the normalised root mean square difference of two pictures of one size.
 rmse() { { compare -metric RMSE "$1" "$2" null: 2>&1 || true; } | sed 's/.*(\(.*\))/\1/'; }
+
+# thumbnail_rests_at CX CY PICTURE: grim shows PICTURE's 80 x 40 pixels (the captured
+# ones around a region's centre) around (CX, CY), loosely, as the thumbnail sways.
+thumbnail_rests_at() {
+  as_wl_user grim -t png "$WL_DIR/screen.png" || return 1
+  convert "$WL_DIR/screen.png" -alpha off -crop "80x40+$(($1 - 40))+$(($2 - 20))" +repage "$WORK/shown.png"
+  local err
+  err="$(rmse "$WORK/shown.png" "$3")"
+  echo "$err" >"$WORK/rmse"
+  awk -v e="$err" 'BEGIN { exit !(e < 0.06) }'
+}

@@ -23,15 +23,8 @@ ctrl_drag 150 120 50 25 6
 CX=$((W - 150 - 110)) CY=$((H / 2))
 PATCH=80x40
 convert "$WORK/background.png" -crop "$PATCH+$((300 - 40))+$((195 - 20))" +repage "$WORK/captured.png"
-thumbnail_rests() {
-  as_wl_user grim -t png "$WL_DIR/screen.png" || return 1
-  convert "$WL_DIR/screen.png" -alpha off -crop "$PATCH+$((CX - 40))+$((CY - 20))" +repage "$WORK/shown.png"
-  local err
-  err="$(rmse "$WORK/shown.png" "$WORK/captured.png")"
-  echo "$err" >"$WORK/rmse"
-  awk -v e="$err" 'BEGIN { exit !(e < 0.06) }'
-}
-wait_for 15 "grim does not show the captured pixels at the thumbnail's resting place ($CX, $CY) (RMSE $(cat "$WORK/rmse" 2>/dev/null))" thumbnail_rests
+wait_for 15 "grim does not show the captured pixels at the thumbnail's resting place ($CX, $CY) (RMSE $(cat "$WORK/rmse" 2>/dev/null))" \
+  thumbnail_rests_at "$CX" "$CY" "$WORK/captured.png"
 cp "$WL_DIR/screen.png" "$WORK/screen.png"
 # Left of it, where the thumbnail is not, the same comparison fails: the place is its own.
 convert "$WORK/screen.png" -alpha off -crop "$PATCH+$((CX - 260))+$((CY - 20))" +repage "$WORK/beside.png"
