@@ -10,7 +10,7 @@
 #include <string_view>
 
 #include "platform/wayland/WlScreenSource.h"
-#include "platform/wayland/WlShmBuffer.h"
+#include "platform/wayland/WlShmPicture.h"
 #include "viewporter-client-protocol.h"
 // The generated header names a parameter "namespace", a C++ keyword.
 #define namespace layer_namespace
@@ -22,13 +22,6 @@ namespace capyra {
 
 namespace {
 const char kX11Works[] = "in an X11 session capyra works in full";
-
-// One of an output's two buffers, and where it still shows an older picture.
-struct TBufferSlot {
-  std::unique_ptr<TWlShmBuffer> Shm;
-  bool Busy = false;  // the compositor reads it
-  QRegion Stale;      // picture coordinates
-};
 }  // namespace
 
 struct TWlOverlaySurface::TOutput {
@@ -44,8 +37,10 @@ struct TWlOverlaySurface::TOutput {
   int32_t Width = 0, Height = 0;  // as configured
   bool Configured = false;
   wl_callback* FrameCallback = nullptr;
-  TBufferSlot Buffers[2];
-  QRegion Unsent;  // drawn into the picture, not sent to this output yet
+  // This output's rectangle of each of the two pictures, and whether the compositor
+  // reads it.
+  wl_buffer* Buffers[2] = {nullptr, nullptr};
+  bool Busy[2] = {false, false};
   bool NeverSent = true;
 
   // Where this output's surface shows the picture: the frozen screen's place of the
@@ -61,10 +56,17 @@ struct TWlOverlaySurface::TOutput {
   }
   // Picture pixels per surface unit.
   double Scale() const { return Width > 0 ? static_cast<double>(Place().width()) / Width : 1.0; }
+  void DropBuffers() {
+    for (int k = 0; k < 2; ++k) {
+      if (Buffers[k] && Owner->pictures_[k]) Owner->pictures_[k]->DestroyBuffer(Buffers[k]);
+      Buffers[k] = nullptr;
+      Busy[k] = false;
+    }
+  }
   void DropSurface() {
     if (FrameCallback) wl_callback_destroy(FrameCallback);
     FrameCallback = nullptr;
-    for (TBufferSlot& b : Buffers) b = TBufferSlot{};
+    DropBuffers();
     if (Viewport) wp_viewport_destroy(Viewport);
     Viewport = nullptr;
     if (Layer) zwlr_layer_surface_v1_destroy(Layer);
@@ -73,7 +75,6 @@ struct TWlOverlaySurface::TOutput {
     Surface = nullptr;
     Configured = false;
     NeverSent = true;
-    Unsent = QRegion();
   }
 };
 
@@ -130,8 +131,8 @@ struct TWlOverlaySurface::TEvents {
     zwlr_layer_surface_v1_ack_configure(layer, serial);
     const auto w = static_cast<int32_t>(width), h = static_cast<int32_t>(height);
     if (o->Configured && w == o->Width && h == o->Height) return;
-    // A new size: new buffers, the whole surface drawn again.
-    for (TBufferSlot& b : o->Buffers) b = TBufferSlot{};
+    // A new size: new buffers, the whole surface sent again.
+    o->DropBuffers();
     o->Width = w;
     o->Height = h;
     o->Configured = w > 0 && h > 0;
@@ -143,7 +144,6 @@ struct TWlOverlaySurface::TEvents {
       wp_viewport_set_destination(o->Viewport, w, h);
     }
     o->NeverSent = true;
-    o->Unsent = QRegion(o->Place()).intersected(QRect(0, 0, o->Owner->frame_->Width(), o->Owner->frame_->Height()));
     o->Owner->Schedule();
   }
   static void Closed(void* data, zwlr_layer_surface_v1*) { static_cast<TOutput*>(data)->DropSurface(); }
@@ -155,9 +155,12 @@ struct TWlOverlaySurface::TEvents {
     o->Owner->Schedule();
   }
 
-  static void Release(void* data, wl_buffer*) {
-    auto* slot = static_cast<TBufferSlot*>(data);
-    slot->Busy = false;
+  static void Release(void* data, wl_buffer* buffer) {
+    auto* o = static_cast<TOutput*>(data);
+    for (int k = 0; k < 2; ++k) {
+      if (o->Buffers[k] == buffer) o->Busy[k] = false;
+    }
+    o->Owner->Schedule();
   }
 };
 
@@ -268,8 +271,9 @@ void TWlOverlaySurface::Show(TPoint origin, int32_t width, int32_t height, TPain
   }
   origin_ = origin;
   paint_ = std::move(paint);
-  frame_ = std::make_unique<TDIB>(std::max(width, 1), std::max(height, 1), 32);
-  unpainted_ = QRegion(0, 0, frame_->Width(), frame_->Height());
+  width_ = std::max(width, 1);
+  height_ = std::max(height, 1);
+  unpainted_ = QRegion(0, 0, width_, height_);
   input_->Route(origin, std::move(handlers));
   for (auto& o : outputs_) {
     o->Surface = wl_compositor_create_surface(compositor_);
@@ -293,27 +297,43 @@ void TWlOverlaySurface::Hide() {
   if (!shown_) return;
   shown_ = false;
   for (auto& o : outputs_) o->DropSurface();
+  for (int k = 0; k < 2; ++k) {
+    pictures_[k].reset();
+    stale_[k] = QRegion();
+  }
   unpainted_ = QRegion();
   wl_display_flush(wire_->Display());
 }
 
 void TWlOverlaySurface::Damage(const QRegion& region) {
-  if (!shown_ || !frame_) return;
-  unpainted_ += region.intersected(QRect(0, 0, frame_->Width(), frame_->Height()));
+  if (!shown_) return;
+  unpainted_ += region.intersected(QRect(0, 0, width_, height_));
   Schedule();
 }
 
-bool TWlOverlaySurface::Ready(const TOutput& o) const {
-  return o.Configured && !o.FrameCallback && (!o.Buffers[0].Busy || !o.Buffers[1].Busy);
+int TWlOverlaySurface::FreePicture() const {
+  // The outputs are drawn together, each when the compositor has shown its last frame.
+  for (const auto& o : outputs_) {
+    if (o->Configured && o->FrameCallback) return -1;
+  }
+  for (int k : {next_, 1 - next_}) {
+    bool free = true;
+    for (const auto& o : outputs_) free = free && !(o->Configured && o->Busy[k]);
+    if (free) return k;
+  }
+  return -1;  // drawn when the compositor lets one go
+}
+
+bool TWlOverlaySurface::HasWork() const {
+  if (!unpainted_.isEmpty()) return true;
+  for (const auto& o : outputs_) {
+    if (o->Configured && o->NeverSent) return true;
+  }
+  return false;
 }
 
 void TWlOverlaySurface::Schedule() {
-  if (!shown_ || scheduled_) return;
-  bool work = false;
-  for (auto& o : outputs_) {
-    if (Ready(*o) && (!o->Unsent.isEmpty() || !unpainted_.intersected(o->Place()).isEmpty())) work = true;
-  }
-  if (!work) return;
+  if (!shown_ || scheduled_ || !HasWork() || FreePicture() < 0) return;
   // Once the events at hand are handled: damage that comes with them joins this frame.
   scheduled_ = true;
   QTimer::singleShot(0, notifier_, [this] {
@@ -323,63 +343,52 @@ void TWlOverlaySurface::Schedule() {
 }
 
 void TWlOverlaySurface::Present() {
-  if (!shown_) return;
-  if (!unpainted_.isEmpty()) {
-    const QRegion painted = unpainted_;
-    unpainted_ = QRegion();
-    paint_(painted, *frame_);
-    for (auto& o : outputs_) {
-      const QRegion mine = painted.intersected(o->Place());
-      if (mine.isEmpty()) continue;
-      o->Unsent += mine;
-      for (TBufferSlot& b : o->Buffers) b.Stale += mine;
-    }
+  if (!shown_ || !HasWork()) return;
+  const int k = FreePicture();
+  if (k < 0) return;
+  if (!pictures_[k]) {
+    pictures_[k] = TWlShmPicture::Create(shm_, width_, height_);
+    if (!pictures_[k]) return;
+    stale_[k] = QRegion(0, 0, width_, height_);  // fresh memory holds nothing yet
   }
-  for (auto& o : outputs_) Send(*o);
+  // The picture catches up where the other one was drawn since, and takes what changed.
+  const QRegion fresh = unpainted_;
+  const QRegion painted = fresh + stale_[k];
+  unpainted_ = QRegion();
+  stale_[k] = QRegion();
+  stale_[1 - k] += fresh;
+  if (!painted.isEmpty()) paint_(painted, pictures_[k]->Frame());
+  for (auto& o : outputs_) Send(*o, k, fresh);
+  next_ = 1 - k;
   wl_display_flush(wire_->Display());
 }
 
-void TWlOverlaySurface::Send(TOutput& o) {
-  if (!Ready(o) || o.Unsent.isEmpty()) return;
+void TWlOverlaySurface::Send(TOutput& o, int k, const QRegion& fresh) {
+  if (!o.Configured) return;
   const QRect place = o.Place();
-  TBufferSlot* slot = !o.Buffers[0].Busy ? &o.Buffers[0] : &o.Buffers[1];
-  // Without a viewport the buffer is the surface's size (one picture pixel a unit).
-  const int32_t bufferWidth = o.Viewport ? place.width() : o.Width;
-  const int32_t bufferHeight = o.Viewport ? place.height() : o.Height;
-  if (!slot->Shm) {
-    slot->Shm = TWlShmBuffer::Create(shm_, bufferWidth, bufferHeight, bufferWidth * 4, WL_SHM_FORMAT_XRGB8888);
-    if (!slot->Shm) return;
-    wl_buffer_add_listener(slot->Shm->Buffer(), &kBufferListener, slot);
-    // Fresh memory is black: all of what the picture covers must be copied.
-    slot->Stale = QRegion(place);
+  const QRegion mine = fresh.intersected(place);
+  if (!o.NeverSent && mine.isEmpty()) return;
+  if (!o.Buffers[k]) {
+    // Without a viewport the buffer is the surface's size (one picture pixel a unit).
+    const TRect part = MakeSizedRect(place.x(), place.y(), o.Viewport ? place.width() : o.Width,
+                                     o.Viewport ? place.height() : o.Height);
+    o.Buffers[k] = pictures_[k]->CreateBuffer(part);
+    if (!o.Buffers[k]) return;
+    wl_buffer_add_listener(o.Buffers[k], &kBufferListener, &o);
   }
-  // The buffer catches up with the picture, and the compositor hears what changed since
-  // the frame it shows.
-  const QRect frameRect(0, 0, frame_->Width(), frame_->Height());
-  const QRect bufferRect(place.x(), place.y(), bufferWidth, bufferHeight);
-  for (const QRect& r : slot->Stale.intersected(frameRect).intersected(bufferRect)) {
-    const size_t bytes = static_cast<size_t>(r.width()) * 4;
-    for (int32_t y = r.top(); y <= r.bottom(); ++y) {
-      uint8_t* to = slot->Shm->Pixels() + static_cast<size_t>(y - place.y()) * static_cast<size_t>(bufferWidth) * 4 +
-                    static_cast<size_t>(r.left() - place.x()) * 4;
-      std::memcpy(to, frame_->ScanLine(y) + static_cast<size_t>(r.left()) * 4, bytes);
-    }
-  }
-  slot->Stale = QRegion();
-  wl_surface_attach(o.Surface, slot->Shm->Buffer(), 0, 0);
+  wl_surface_attach(o.Surface, o.Buffers[k], 0, 0);
   if (o.NeverSent) {
-    wl_surface_damage_buffer(o.Surface, 0, 0, bufferWidth, bufferHeight);
+    wl_surface_damage_buffer(o.Surface, 0, 0, INT32_MAX, INT32_MAX);
   } else {
-    for (const QRect& r : o.Unsent) {
+    for (const QRect& r : mine) {
       wl_surface_damage_buffer(o.Surface, r.x() - place.x(), r.y() - place.y(), r.width(), r.height());
     }
   }
   o.NeverSent = false;
-  o.Unsent = QRegion();
   o.FrameCallback = wl_surface_frame(o.Surface);
   wl_callback_add_listener(o.FrameCallback, &kFrameListener, &o);
   wl_surface_commit(o.Surface);
-  slot->Busy = true;
+  o.Busy[k] = true;
 }
 
 }  // namespace capyra

@@ -18,6 +18,7 @@
 #include "platform/wayland/WlConnection.h"
 #include "platform/wayland/WlScreenSource.h"
 #include "platform/wayland/WlSeatInput.h"
+#include "platform/wayland/WlShmPicture.h"
 
 struct wl_compositor;
 struct wl_shm;
@@ -66,8 +67,12 @@ class TWlOverlaySurface {
   bool Bind(std::string& error);
   void Schedule();
   void Present();
-  void Send(TOutput& o);
-  bool Ready(const TOutput& o) const;
+  // Sends output O its rectangle of picture K, where Fresh (picture coordinates) changed.
+  void Send(TOutput& o, int k, const QRegion& fresh);
+  // The picture the next frame can be drawn into, or -1 while the compositor holds both or
+  // an output waits for its frame to be shown.
+  int FreePicture() const;
+  bool HasWork() const;
   void Dispatch();
   void Flush();
 
@@ -85,8 +90,12 @@ class TWlOverlaySurface {
 
   TPaint paint_;
   TPoint origin_;
-  std::unique_ptr<TDIB> frame_;  // the whole picture as last drawn
-  QRegion unpainted_;            // changed, not drawn into frame_ yet
+  int32_t width_ = 0, height_ = 0;  // the picture's
+  // Drawn into in turn; the compositor reads each output's part of them in place.
+  std::unique_ptr<TWlShmPicture> pictures_[2];
+  QRegion stale_[2];   // where each picture lags the newest drawing
+  int next_ = 0;       // the picture the next frame is drawn into, when free
+  QRegion unpainted_;  // changed, drawn into neither picture yet
   bool shown_ = false;
   bool scheduled_ = false;
 };

@@ -1,6 +1,7 @@
 #pragma once
 // A wl_buffer over memory of our own, shared with the compositor (a memfd), for it to copy
 // an output into.
+#include <cstddef>
 #include <cstdint>
 #include <memory>
 
@@ -8,6 +9,10 @@ struct wl_buffer;
 struct wl_shm;
 
 namespace capyra {
+
+// Bytes of anonymous shared memory: Fd for a wl_shm pool (the caller closes it), Mapping
+// unmapped when its last holder goes. False when the memory cannot be had.
+bool MapSharedMemory(size_t bytes, int& fd, std::shared_ptr<uint8_t>& mapping);
 
 class TWlShmBuffer {
  public:
