@@ -12,6 +12,7 @@
 #include "capture/Magnifier.h"
 #include "capture/NormalView.h"
 #include "capture/OverlayText.h"
+#include "gfx/ops/PixelOps.h"
 #include "text/QuickFontPresets.h"
 
 namespace capyra::bench {
@@ -46,6 +47,28 @@ void MagnifierCapyra(benchmark::State& state) {
 }
 CAPYRA_BENCH(MagnifierCapyra, "magnifier4k", "capyra");
 
+// The same frame as a Wayland compositor is given it: the 24-bit magnifier turned into the
+// 32-bit picture the compositor reads in place (nothing is copied after that).
+void MagnifierWayland(benchmark::State& state) {
+  const TDIBmp& frozen = DesktopPicture(true, 24);
+  TDIBmp frame(kW, kH, 24), shown(kW, kH, 32);
+  InitQuickFonts("/nonexistent/");
+  TQuickOverlayText text;
+  TMagnifierScene scene;
+  scene.Frozen = &frozen;
+  scene.Paint = TViewMapping{8, TPointF{8.0 * 1680 - kW / 2, 8.0 * 945 - kH / 2}};
+  scene.Filter = TMagnifierFilter::Nearest;
+  scene.Sample = TSampleCorners{1700, 950, 1700, 950};
+  scene.SampleColor = 0x3C6E9Au;
+  scene.FrameCount = 123;
+  for (auto _ : state) {
+    PaintMagnifier(scene, frame, text);
+    DrawToDC(frame, shown, 0, 0, frame.BoundsRect());
+    benchmark::ClobberMemory();
+  }
+}
+CAPYRA_BENCH(MagnifierWayland, "magnifier4k", "capyra_wayland");
+
 void MagnifierMemcpy(benchmark::State& state) {
   const TDIBmp& src = DesktopPicture(true, 24);
   TDIBmp dst(kW, kH, 24);
@@ -74,6 +97,7 @@ struct TLassoScene {
     state.ActiveStroke = 0;
     for (int tick = 0; tick <= 90; ++tick) {
       const double a = tick * std::numbers::pi / 90;  // half a turn in one and a half seconds
+      if (tick == 90) lastDirty = state.Strokes[0].DirtyRect;
       StepStrokes(state, TPointF{kW / 2.0 + 1500 * std::cos(a), kH / 2.0 + 900 * std::sin(a)}, none);
     }
     strokes = state.Strokes;
@@ -82,6 +106,7 @@ struct TLassoScene {
   TOverlayState state;
   std::vector<TInk> strokes;
   TRect dirty;
+  TRect lastDirty;  // the tick before's
 };
 
 const TLassoScene& Lasso() {
@@ -103,6 +128,24 @@ void LassoTickCapyra(benchmark::State& state) {
   state.counters["pixels"] = static_cast<double>(Lasso().dirty.Width()) * Lasso().dirty.Height();
 }
 CAPYRA_BENCH(LassoTickCapyra, "lasso_tick", "capyra");
+
+// On Wayland the tick draws into whichever of two pictures the compositor does not hold,
+// so it also catches that picture up with the tick before's change.
+void LassoTickWayland(benchmark::State& state) {
+  const TDIBmp& screen = DesktopPicture(true, 32);
+  TDIBmp layer(kW, kH, 32), dest(kW, kH, 32);
+  TNormalView view;
+  TNormalViewScene scene;
+  scene.Screen = &screen;
+  scene.Strokes = &Lasso().strokes;
+  const TRect both = Union(Lasso().dirty, Lasso().lastDirty);
+  for (auto _ : state) {
+    view.Paint(scene, layer, dest, both);
+    benchmark::ClobberMemory();
+  }
+  state.counters["pixels"] = static_cast<double>(both.Width()) * both.Height();
+}
+CAPYRA_BENCH(LassoTickWayland, "lasso_tick", "capyra_wayland");
 
 void LassoTickMemcpy(benchmark::State& state) {
   const TDIBmp& screen = DesktopPicture(true, 32);

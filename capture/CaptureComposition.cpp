@@ -22,7 +22,8 @@ constexpr int32_t kUnsetLeft = 0x1FFFFFFF;
 constexpr int32_t kBlurPasses = 11;
 constexpr int32_t kBlurRadius = 3;
 
-TRect Union(const TRect& a, const TRect& b) {
+// Both rectangles' corners, an empty one's too: a degenerate annotation still marks a place.
+TRect Span(const TRect& a, const TRect& b) {
   return TRect{std::min(a.Left, b.Left), std::min(a.Top, b.Top), std::max(a.Right, b.Right),
                std::max(a.Bottom, b.Bottom)};
 }
@@ -98,7 +99,7 @@ TCompositionRects CompositionRects(const TCompositionInput& in, int32_t frameWid
     TRect a = IsRectangle(ink) ? RectPixelBounds(ink) : InkExtent(ink, in.Pen.Width);
     if (!Inside(a, r.S)) r.Margin = true;
     if (r.Margin) a = Widen(a, kCaptureMargin);
-    r.S = Union(r.S, a);
+    r.S = Span(r.S, a);
   }
   r.O = Intersect(r.Margin ? Widen(r.S, kCaptureMargin) : r.S, TRect{0, 0, frameWidth, frameHeight});
   return r;

@@ -21,13 +21,6 @@ struct TBufferBlock {
 };
 
 namespace {
-TRect Union(const TRect& a, const TRect& b) {
-  if (a.IsEmpty()) return b;
-  if (b.IsEmpty()) return a;
-  return TRect{std::min(a.Left, b.Left), std::min(a.Top, b.Top), std::max(a.Right, b.Right),
-               std::max(a.Bottom, b.Bottom)};
-}
-
 bool ZoneRight(int32_t z) { return z == 2 || z == 5 || z == 8; }
 bool ZoneLeft(int32_t z) { return z == 1 || z == 4 || z == 7; }
 bool ZoneTop(int32_t z) { return z == 3 || z == 4 || z == 5; }
