@@ -9,6 +9,7 @@
 #include "app/InputForm.h"
 #include "app/StartCapture.h"
 #include "capture/Monitors.h"
+#include "platform/QtRunsOnWayland.h"
 #include "platform/Trace.h"
 
 namespace capyra {
@@ -19,6 +20,8 @@ void TQtOverlayDesk::MovePointer(TPoint screen) {
   QCursor::setPos(screen.X, screen.Y);
   QCoreApplication::processEvents();
 }
+
+bool TQtOverlayDesk::CanMovePointer() { return !QtRunsOnWayland(); }
 
 bool TQtOverlayDesk::NearestMonitor(TPoint screen, TRect& monitor) {
   // Qt lists the RandR monitors as screens.

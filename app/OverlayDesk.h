@@ -12,6 +12,7 @@ class TQtOverlayDesk : public TOverlayDesk {
   explicit TQtOverlayDesk(TInputForm& form) : form_(form) {}
   bool ReadPointer(TPoint& screen) override;
   void MovePointer(TPoint screen) override;
+  bool CanMovePointer() override;
   bool NearestMonitor(TPoint screen, TRect& monitor) override;
   void SetCursorShape(TOverlayCursor cursor) override;
   void SetClipboardText(const std::string& text) override;

@@ -18,6 +18,8 @@ class TOverlayDesk : public TRepaintTarget {
   virtual bool ReadPointer(TPoint& screen) = 0;
   // Moves the pointer (screen coordinates) and lets pending window messages run.
   virtual void MovePointer(TPoint screen) = 0;
+  // Whether a program may move the pointer at all (a Wayland compositor lets none).
+  virtual bool CanMovePointer() = 0;
   // Screen rectangle of the monitor nearest to a screen point; false when unknown.
   virtual bool NearestMonitor(TPoint screen, TRect& monitor) = 0;
   virtual void SetCursorShape(TOverlayCursor cursor) = 0;

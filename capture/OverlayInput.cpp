@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <cmath>
 #include <cstdio>
+#include <utility>
 
 #include "capture/CatchTick.h"
 #include "capture/Strokes.h"
@@ -118,6 +119,7 @@ void TOverlayInput::MouseDown(TMouseButton button, uint32_t shift, int32_t x, in
 
 void TOverlayInput::MouseMove(uint32_t shift, int32_t x, int32_t y) {
   (void)shift;
+  if (zoomAtPointer_ > 0) SetZoom(true, nullptr, std::exchange(zoomAtPointer_, 0));
   if (s_.MascotRect.Contains(x, y)) StartMascotFade(s_);
   if (MagnifiedInput(s_)) {
     if (s_.DragState == TDragState::Pan) {
@@ -270,6 +272,11 @@ bool TOverlayInput::Gesture(const TGestureEvent& g) {
 void TOverlayInput::SetZoom(bool centreOnMonitor, const TPoint* anchor, double zoom) {
   // The view as shown before this call: the worker starts easing towards the new zoom as
   // soon as it is set, and a point must be placed from what the user saw.
+  TPoint unused;
+  if (centreOnMonitor && !anchor && !desk_.ReadPointer(unused)) {
+    zoomAtPointer_ = zoom;
+    return;
+  }
   double shownZoom;
   TPointF shownOffset;
   {
@@ -293,7 +300,8 @@ void TOverlayInput::SetZoom(bool centreOnMonitor, const TPoint* anchor, double z
   if (located) {
     TPoint f = c;
     bool moveThere = false;
-    if (centreOnMonitor && !anchor) {
+    // Where the pointer cannot be moved, the pixel under it stays there instead.
+    if (centreOnMonitor && !anchor && desk_.CanMovePointer()) {
       TRect m;
       if (desk_.NearestMonitor(c, m)) {
         f = TPoint{(m.Left + m.Right) / 2, (m.Top + m.Bottom) / 2};

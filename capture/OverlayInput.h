@@ -56,7 +56,8 @@ class TOverlayInput {
   // Zooms to round(Zoom) clamped to 1..32. Anchor (client coordinates), or the pointer
   // when null, keeps the picture point under it in place; CentreOnMonitor (without an
   // anchor) brings that point to the centre of the pointer's monitor and moves the
-  // pointer there.
+  // pointer there. Where the pointer cannot be read yet (a Wayland overlay before the
+  // pointer has entered it), such a zoom waits for the pointer's first move.
   void SetZoom(bool centreOnMonitor, const TPoint* anchor, double zoom);
 
   // The colour sample: recomputes the mean colour when the clipped rectangle changed.
@@ -72,6 +73,7 @@ class TOverlayInput {
   TOverlayState& s_;
   TOverlayDesk& desk_;
   bool pressAndTap_ = false;  // a press-and-tap that began idle is under way
+  double zoomAtPointer_ = 0;  // a zoom centred on the pointer, waiting for it to be known
 };
 
 }  // namespace capyra

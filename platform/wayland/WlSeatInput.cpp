@@ -124,6 +124,8 @@ TWlSeatInput::TWlSeatInput(wl_seat* seat, wl_compositor* compositor, wl_shm* shm
 }
 
 void TWlSeatInput::Route(TPoint origin, THandlers handlers) {
+  // Each overlay learns the pointer afresh, when it enters one of its surfaces.
+  pointerKnown_.store(false, std::memory_order_release);
   origin_ = origin;
   handlers_ = std::move(handlers);
 }

@@ -22,6 +22,7 @@ class TFakeOverlayDesk : public TOverlayDesk {
     pointer = screen;
     pointerMoves.push_back(screen);
   }
+  bool CanMovePointer() override { return pointerMovable; }
   bool NearestMonitor(TPoint screen, TRect& monitor) override {
     return capyra::NearestMonitor(monitors, screen, monitor);
   }
@@ -37,6 +38,7 @@ class TFakeOverlayDesk : public TOverlayDesk {
   void InvalidateAll() override { ++wholeRepaints; }
 
   TPoint pointer;
+  bool pointerMovable = true;
   // Runs inside ReadPointer: stands for the worker ticking while the main thread works.
   std::function<void()> whileReadingPointer;
   bool pointerReadable = true;

@@ -110,6 +110,44 @@ TEST_F(OverlayInputTest, ZoomModeOpensCentredOnTheNearestMonitorShowingThePixelU
   EXPECT_EQ(desk.cursors.back(), TOverlayCursor::SizeAll);
 }
 
+// A Wayland compositor lets no program move the pointer: the zoom then keeps the pixel
+// under the pointer where it is.
+TEST_F(OverlayInputTest, ZoomModeKeepsThePointerPixelInPlaceWhereThePointerCannotMove) {
+  s.ZoomMode = true;
+  desk.pointerMovable = false;
+  desk.monitors = {TRect{0, 0, 1280, 1024}, TRect{1280, 0, 2560, 1024}};
+  s.FrozenWidth = 2560;
+  s.FrozenHeight = 1024;
+  desk.pointer = TPoint{1500, 300};
+  input.SetZoom(true, nullptr, 8);
+  EXPECT_EQ(s.TargetZoom.load(), 8.0);
+  EXPECT_TRUE(desk.pointerMoves.empty());
+  SettleView();
+  EXPECT_EQ(ViewToImage(s.Paint, 1500, 300), (TPoint{1500, 300}));
+}
+
+// A Wayland overlay hears where the pointer is only once it enters a surface: the zoomed
+// capture waits for that first move, then opens on the pixel under the pointer.
+TEST_F(OverlayInputTest, ZoomCentredOnThePointerWaitsUntilThePointerIsKnown) {
+  s.ZoomMode = true;
+  desk.pointerMovable = false;
+  desk.pointerReadable = false;
+  desk.monitors = {TRect{0, 0, 1280, 1024}};
+  s.FrozenWidth = 1280;
+  s.FrozenHeight = 1024;
+  input.SetZoom(true, nullptr, 8);
+  EXPECT_EQ(s.TargetZoom.load(), 1.0) << "no zoom around a point nobody knows";
+  desk.pointerReadable = true;
+  desk.pointer = TPoint{640, 200};
+  input.MouseMove(0, 640, 200);
+  EXPECT_EQ(s.TargetZoom.load(), 8.0);
+  SettleView();
+  EXPECT_EQ(ViewToImage(s.Paint, 640, 200), (TPoint{640, 200}));
+  input.MouseMove(0, 600, 200);  // later moves only move
+  EXPECT_EQ(s.TargetZoom.load(), 8.0);
+  EXPECT_EQ(desk.sounds, (std::vector<std::string>{"ZoomIn.wav"}));
+}
+
 // The worker starts easing towards the new zoom as soon as it is set; the point under the
 // pointer is still taken from the view the user saw before the key.
 TEST_F(OverlayInputTest, ZoomModeCentresThePointerPixelEvenWhenTheWorkerTicksMeanwhile) {

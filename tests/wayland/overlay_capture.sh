@@ -98,6 +98,26 @@ as_wl_user wtype -k Escape
 wait_for 10 "Esc did not take the overlay off the screen" background_shown
 app_alive || fail "the program ended"
 
+# The zoomed capture where no program may move the pointer: the view opens at zoom 8 with
+# the pixel under the pointer kept in place. Ten pixels up and left of it, (190, 140) shows
+# at the middle of its 8 x 8 square, (124, 74), untinted.
+pointer move 200 150
+run_capyra --capture-zoom
+[ "$STATUS" -eq 0 ] || fail "capyra --capture-zoom: status $STATUS ($(cat "$WORK/stderr"))"
+shows_pixel_of() {
+  as_wl_user grim -t png "$WL_DIR/probe.png" || return 1
+  local r g b br bg bb
+  read -r r g b <<<"$(file_pixel "$WL_DIR/probe.png" "$1" "$2")"
+  read -r br bg bb <<<"$(file_pixel "$WL_DIR/background.png" "$3" "$4")"
+  awk -v r="$r" -v g="$g" -v b="$b" -v br="$br" -v bg="$bg" -v bb="$bb" '
+    function off(a, x) { return a > x ? a - x : x - a }
+    BEGIN { exit !(off(r, br) <= 2 && off(g, bg) <= 2 && off(b, bb) <= 2) }'
+}
+wait_for 5 "the zoomed view does not keep the pixel under the pointer in place" shows_pixel_of 124 74 190 140
+park_pointer
+as_wl_user wtype -k Escape
+wait_for 10 "Esc did not take the zoomed overlay off the screen" background_shown
+
 # The capture's title is the window in front's, read from the compositor before the
 # overlay takes the keyboard.
 spawn_as_wl_user "$WORK/flower.log" weston-flower
