@@ -85,6 +85,34 @@ struct TWlSeatInput::TEvents {
   }
   static void AxisValue120(void*, wl_pointer*, uint32_t, int32_t) {}  // not sent below version 8
 
+  static void TouchDown(void* data, wl_touch*, uint32_t, uint32_t time, wl_surface* surface, int32_t id,
+                        wl_fixed_t x, wl_fixed_t y) {
+    TWlSeatInput* s = Of(data);
+    s->touchTime_ = time;
+    TPoint offset;
+    double scale = 1.0;
+    // A finger down on a surface not ours is none of the overlay's business.
+    if (s->surfaceOffset_ && s->surfaceOffset_(surface, offset, scale)) {
+      s->fingers_.Down(id, offset, scale, wl_fixed_to_double(x), wl_fixed_to_double(y));
+    }
+  }
+  static void TouchUp(void* data, wl_touch*, uint32_t, uint32_t time, int32_t id) {
+    Of(data)->touchTime_ = time;
+    Of(data)->fingers_.Up(id);
+  }
+  static void TouchMotion(void* data, wl_touch*, uint32_t time, int32_t id, wl_fixed_t x, wl_fixed_t y) {
+    Of(data)->touchTime_ = time;
+    Of(data)->fingers_.Move(id, wl_fixed_to_double(x), wl_fixed_to_double(y));
+  }
+  static void TouchFrame(void* data, wl_touch*) { Of(data)->TouchFrame(); }
+  // The compositor took the fingers for a gesture of its own: as if they were all lifted.
+  static void TouchCancel(void* data, wl_touch*) {
+    Of(data)->fingers_.Clear();
+    Of(data)->TouchFrame();
+  }
+  static void TouchShape(void*, wl_touch*, int32_t, wl_fixed_t, wl_fixed_t) {}
+  static void TouchOrientation(void*, wl_touch*, int32_t, wl_fixed_t) {}
+
   static void Keymap(void* data, wl_keyboard*, uint32_t format, int32_t fd, uint32_t size) {
     if (format == WL_KEYBOARD_KEYMAP_FORMAT_XKB_V1) {
       Of(data)->Keymap(fd, size);
@@ -112,6 +140,10 @@ const wl_pointer_listener kPointerListener = {
     TWlSeatInput::TEvents::Button,     TWlSeatInput::TEvents::Axis,     TWlSeatInput::TEvents::Frame,
     TWlSeatInput::TEvents::AxisSource, TWlSeatInput::TEvents::AxisStop, TWlSeatInput::TEvents::AxisDiscrete,
     TWlSeatInput::TEvents::AxisValue120};
+const wl_touch_listener kTouchListener = {
+    TWlSeatInput::TEvents::TouchDown,   TWlSeatInput::TEvents::TouchUp,    TWlSeatInput::TEvents::TouchMotion,
+    TWlSeatInput::TEvents::TouchFrame,  TWlSeatInput::TEvents::TouchCancel, TWlSeatInput::TEvents::TouchShape,
+    TWlSeatInput::TEvents::TouchOrientation};
 const wl_keyboard_listener kKeyboardListener = {
     TWlSeatInput::TEvents::Keymap, TWlSeatInput::TEvents::KeyboardEnter, TWlSeatInput::TEvents::KeyboardLeave,
     TWlSeatInput::TEvents::Key,    TWlSeatInput::TEvents::Modifiers,     TWlSeatInput::TEvents::RepeatInfo};
@@ -126,6 +158,8 @@ TWlSeatInput::TWlSeatInput(wl_seat* seat, wl_compositor* compositor, wl_shm* shm
 void TWlSeatInput::Route(TPoint origin, THandlers handlers) {
   // Each overlay learns the pointer afresh, when it enters one of its surfaces.
   pointerKnown_.store(false, std::memory_order_release);
+  fingers_.Clear();
+  gestures_ = TTouchGestures{};
   origin_ = origin;
   handlers_ = std::move(handlers);
 }
@@ -133,6 +167,7 @@ void TWlSeatInput::Route(TPoint origin, THandlers handlers) {
 TWlSeatInput::~TWlSeatInput() {
   if (pointer_) wl_pointer_destroy(pointer_);
   if (keyboard_) wl_keyboard_destroy(keyboard_);
+  if (touch_) wl_touch_destroy(touch_);
   if (cursorSurface_) wl_surface_destroy(cursorSurface_);
   if (cursorTheme_) wl_cursor_theme_destroy(cursorTheme_);
   if (xkbState_) xkb_state_unref(xkbState_);
@@ -149,6 +184,15 @@ void TWlSeatInput::Capabilities(uint32_t caps) {
     keyboard_ = wl_seat_get_keyboard(seat_);
     wl_keyboard_add_listener(keyboard_, &kKeyboardListener, this);
   }
+  if ((caps & WL_SEAT_CAPABILITY_TOUCH) && !touch_) {
+    touch_ = wl_seat_get_touch(seat_);
+    wl_touch_add_listener(touch_, &kTouchListener, this);
+  }
+}
+
+void TWlSeatInput::TouchFrame() {
+  const std::vector<TTouchAction> actions = gestures_.Update(fingers_.Points(), touchTime_);
+  if (TOverlayInput* input = handlers_ ? handlers_() : nullptr) TTouchGestures::Deliver(actions, *input);
 }
 
 bool TWlSeatInput::ReadPointer(TPoint& screen) const {

@@ -3,8 +3,9 @@
 // overlay's surfaces turned into the overlay's handlers (TOverlayInput) as Qt's events are
 // on X11: picture coordinates, Shift/Ctrl/Alt from the keyboard's xkbcommon state, a
 // double click from two presses close in time and place, a drag ended only by the release
-// of its last button, a held key repeated at the keyboard's own rate. Also the pointer's
-// cursor, from the cursor theme.
+// of its last button, a held key repeated at the keyboard's own rate, the fingers on a
+// touch screen through the same gestures as on X11. Also the pointer's cursor, from the
+// cursor theme.
 #include <atomic>
 #include <cstdint>
 #include <functional>
@@ -12,11 +13,14 @@
 
 #include "capture/OverlayDesk.h"
 #include "capture/OverlayInput.h"
+#include "capture/TouchGestures.h"
+#include "platform/wayland/TouchFingers.h"
 #include "gfx/Geometry.h"
 
 struct wl_seat;
 struct wl_pointer;
 struct wl_keyboard;
+struct wl_touch;
 struct wl_shm;
 struct wl_compositor;
 struct wl_surface;
@@ -57,6 +61,8 @@ class TWlSeatInput {
   friend struct TEvents;
   void Capabilities(uint32_t caps);
   void PointerAt(int32_t surfaceX, int32_t surfaceY);  // wl_fixed_t, in surface units
+  // The fingers' changes since the last frame, as one touch event.
+  void TouchFrame();
   void Button(uint32_t time, uint32_t button, bool pressed);
   void Wheel(int32_t delta);
   void Key(uint32_t keycode, bool pressed);
@@ -76,6 +82,7 @@ class TWlSeatInput {
 
   wl_pointer* pointer_ = nullptr;
   wl_keyboard* keyboard_ = nullptr;
+  wl_touch* touch_ = nullptr;
   uint32_t enterSerial_ = 0;
   bool pointerOver_ = false;
   TPoint offset_;  // of the surface under the pointer
@@ -84,6 +91,9 @@ class TWlSeatInput {
   std::atomic<uint64_t> screenPointer_{0};  // x and y in the low and high halves, valid below
   std::atomic<bool> pointerKnown_{false};
   uint32_t heldButtons_ = 0;  // Left 1, Right 2, Middle 4
+  TTouchFingers fingers_;
+  uint32_t touchTime_ = 0;  // milliseconds, of the latest touch event
+  TTouchGestures gestures_;
   int32_t pendingDiscrete_ = 0;
   // The latest press, for double clicks.
   uint32_t lastPressTime_ = 0;
