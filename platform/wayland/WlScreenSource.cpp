@@ -10,6 +10,7 @@
 #include "gfx/ops/PixelOps.h"
 #include "platform/wayland/OutputLayout.h"
 #include "platform/wayland/ShmPixelRows.h"
+#include "platform/wayland/UprightPicture.h"
 #include "platform/wayland/WlShmBuffer.h"
 #include "platform/wayland/WlToplevels.h"
 #include "wlr-foreign-toplevel-management-unstable-v1-client-protocol.h"
@@ -47,6 +48,7 @@ struct TWlScreenSource::TOutput {
   TCopyState State = TCopyState::NotAsked;
   TShmPicture Picture;  // Pixels set once the copy is there
   std::unique_ptr<TWlShmBuffer> Shm;
+  std::unique_ptr<TDIB> Upright;  // a turned or mirrored output's copy turned back; Picture then shows it
 };
 
 namespace {
@@ -231,14 +233,11 @@ bool TWlScreenSource::LearnOutputs(std::string& error) {
   if (!wire_->Roundtrip(error) || (toplevels_ && !wire_->Roundtrip(error))) return false;
   std::vector<TOutputPlacement> placements;
   for (auto& o : outputs_) {
-    if (o->Transform != WL_OUTPUT_TRANSFORM_NORMAL) {
-      error = "output " + o->Name + " is rotated or flipped, which capyra cannot turn upright yet on Wayland; " +
-              kX11Works;
-      return false;
-    }
     TOutputPlacement p;
-    p.PixelWidth = o->ModeWidth;
-    p.PixelHeight = o->ModeHeight;
+    // A turned output shows its mode on its side.
+    const TPoint shown = UprightSize(o->Transform, o->ModeWidth, o->ModeHeight);
+    p.PixelWidth = shown.X;
+    p.PixelHeight = shown.Y;
     if (o->HasLogical) {
       p.LogicalX = o->LogicalX;
       p.LogicalY = o->LogicalY;
@@ -249,8 +248,8 @@ bool TWlScreenSource::LearnOutputs(std::string& error) {
       const int32_t scale = std::max(1, o->Scale);
       p.LogicalX = o->GeometryX;
       p.LogicalY = o->GeometryY;
-      p.LogicalWidth = o->ModeWidth / scale;
-      p.LogicalHeight = o->ModeHeight / scale;
+      p.LogicalWidth = shown.X / scale;
+      p.LogicalHeight = shown.Y / scale;
     }
     placements.push_back(p);
   }
@@ -328,6 +327,16 @@ bool TWlScreenSource::DispatchUntil(bool (*done)(const TWlScreenSource&), int ti
   return true;
 }
 
+bool TWlScreenSource::TurnUpright(TOutput& o) {
+  TDIB copy(o.Picture.Width, o.Picture.Height, 32);
+  if (!ConvertShmRows(o.Picture, TRect{0, 0, o.Picture.Width, o.Picture.Height}, copy, 0, 0)) return false;
+  o.Upright = UprightPicture(copy, o.Transform);
+  if (!o.Upright) return false;
+  o.Picture = TShmPicture{WL_SHM_FORMAT_XRGB8888, o.Upright->Bits(), o.Upright->Width(), o.Upright->Height(),
+                          o.Upright->WidthBytes(), false};
+  return true;
+}
+
 bool TWlScreenSource::CopyOutputsOnce() {
   if (copied_) return copyOk_;
   copied_ = true;
@@ -347,6 +356,9 @@ bool TWlScreenSource::CopyOutputsOnce() {
       kCopyTimeoutMs);
   copyOk_ = answered && std::all_of(outputs_.begin(), outputs_.end(),
                                     [](const auto& o) { return o->State == TCopyState::Ready; });
+  for (auto& o : outputs_) {
+    if (copyOk_ && o->Transform != WL_OUTPUT_TRANSFORM_NORMAL) copyOk_ = TurnUpright(*o);
+  }
   return copyOk_;
 }
 
@@ -373,7 +385,7 @@ std::unique_ptr<TDIB> TWlScreenSource::GrabInPlace(const TRect& s) {
   if (outputs_.size() != 1 || outputs_[0]->Place != s || !CopyOutputsOnce()) return nullptr;
   const TOutput& o = *outputs_[0];
   const TShmPicture& p = o.Picture;
-  const bool ourRows = (p.Format == WL_SHM_FORMAT_XRGB8888 || p.Format == WL_SHM_FORMAT_ARGB8888) &&
+  const bool ourRows = !o.Upright && (p.Format == WL_SHM_FORMAT_XRGB8888 || p.Format == WL_SHM_FORMAT_ARGB8888) &&
                        !p.YInverted && p.Stride == p.Width * 4 && p.Width == s.Width() && p.Height == s.Height();
   if (!ourRows) return nullptr;
   auto bitmap = std::make_unique<TDIB>();

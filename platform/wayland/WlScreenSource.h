@@ -59,6 +59,8 @@ class TWlScreenSource : public TScreenSource {
   explicit TWlScreenSource(bool withPointer);
   bool LearnOutputs(std::string& error);
   bool CopyOutputsOnce();
+  // Turns a turned or mirrored output's copy upright, in place of the copy.
+  static bool TurnUpright(TOutput& o);
   bool DispatchUntil(bool (*done)(const TWlScreenSource&), int timeoutMs);
 
   void OnGlobal(wl_registry* registry, uint32_t name, std::string_view interface, uint32_t version);
