@@ -9,11 +9,15 @@
 #include <QSocketNotifier>
 #include <QTimer>
 #include <algorithm>
+#include <cmath>
 #include <cstring>
+#include <deque>
 #include <string>
 #include <string_view>
 #include <vector>
 
+#include "platform/wayland/OutputLayout.h"
+#include "platform/wayland/UprightPicture.h"
 #include "platform/wayland/WlConnection.h"
 #include "platform/wayland/WlReadAvailable.h"
 #include "platform/wayland/WlShmBuffer.h"
@@ -23,6 +27,7 @@
 #undef namespace
 #include "xdg-output-unstable-v1-client-protocol.h"
 #include "xdg-shell-client-protocol.h"
+#include "viewporter-client-protocol.h"
 
 namespace capyra {
 
@@ -31,6 +36,12 @@ struct TOutputInfo {
   wl_output* Output = nullptr;
   zxdg_output_v1* Xdg = nullptr;
   TRect Logical{};
+  int32_t ModeWidth = 0, ModeHeight = 0, Transform = 0;
+  // Where the frozen screen holds the output's pixels (placed as the screen copy places
+  // them): the thumbnail's world, as the capture's pixels are.
+  TRect Pixels{};
+  // Picture pixels per logical unit.
+  double Scale() const { return Logical.Width() > 0 && !Pixels.IsEmpty() ? double(Pixels.Width()) / Logical.Width() : 1.0; }
 };
 
 struct TSlot {
@@ -55,7 +66,9 @@ struct TWlThumbSurface::TConnection {
   zwlr_layer_shell_v1* LayerShell = nullptr;
   zxdg_output_manager_v1* XdgOutputs = nullptr;
   xdg_wm_base* Shell = nullptr;  // for the menu's pop-up
-  std::vector<TOutputInfo> Outputs;
+  wp_viewporter* Viewporter = nullptr;
+  wp_viewport* Viewport = nullptr;  // on a scaled output: the buffer's pixels at their logical size
+  std::deque<TOutputInfo> Outputs;  // a deque: their listeners hold their addresses
   size_t OutputIndex = 0;  // the one the thumbnail is on
 
   wl_surface* Surface = nullptr;
@@ -87,6 +100,7 @@ struct TWlThumbSurface::TConnection {
     if (Seat) wl_seat_destroy(Seat);
     if (XdgOutputs) zxdg_output_manager_v1_destroy(XdgOutputs);
     if (Shell) xdg_wm_base_destroy(Shell);
+    if (Viewporter) wp_viewporter_destroy(Viewporter);
     if (LayerShell) zwlr_layer_shell_v1_destroy(LayerShell);
     if (Shm) wl_shm_destroy(Shm);
     if (Compositor) wl_compositor_destroy(Compositor);
@@ -96,6 +110,7 @@ struct TWlThumbSurface::TConnection {
 namespace {
 extern const wl_seat_listener kSeatListener;
 extern const xdg_wm_base_listener kShellListener;
+extern const wl_output_listener kOutputListener;
 }  // namespace
 
 struct TWlThumbSurface::TEvents {
@@ -120,9 +135,12 @@ struct TWlThumbSurface::TEvents {
     } else if (i == xdg_wm_base_interface.name && !c->Shell) {
       c->Shell = static_cast<xdg_wm_base*>(wl_registry_bind(registry, name, &xdg_wm_base_interface, 1));
       xdg_wm_base_add_listener(c->Shell, &kShellListener, nullptr);
+    } else if (i == wp_viewporter_interface.name && !c->Viewporter) {
+      c->Viewporter = static_cast<wp_viewporter*>(wl_registry_bind(registry, name, &wp_viewporter_interface, 1));
     } else if (i == wl_output_interface.name) {
-      c->Outputs.push_back(
-          TOutputInfo{static_cast<wl_output*>(wl_registry_bind(registry, name, &wl_output_interface, 1)), nullptr, {}});
+      TOutputInfo& o = c->Outputs.emplace_back();
+      o.Output = static_cast<wl_output*>(wl_registry_bind(registry, name, &wl_output_interface, std::min(version, 2u)));
+      wl_output_add_listener(o.Output, &kOutputListener, &o);
     }
   }
 
@@ -135,6 +153,18 @@ struct TWlThumbSurface::TEvents {
     o->Logical = MakeSizedRect(o->Logical.Left, o->Logical.Top, w, h);
   }
   static void XdgDone(void*, zxdg_output_v1*) {}
+  static void OutputGeometry(void* data, wl_output*, int32_t, int32_t, int32_t, int32_t, int32_t, const char*,
+                             const char*, int32_t transform) {
+    static_cast<TOutputInfo*>(data)->Transform = transform;
+  }
+  static void OutputMode(void* data, wl_output*, uint32_t flags, int32_t width, int32_t height, int32_t) {
+    if (!(flags & WL_OUTPUT_MODE_CURRENT)) return;
+    auto* o = static_cast<TOutputInfo*>(data);
+    o->ModeWidth = width;
+    o->ModeHeight = height;
+  }
+  static void OutputDone(void*, wl_output*) {}
+  static void OutputScale(void*, wl_output*, int32_t) {}
   static void XdgName(void*, zxdg_output_v1*, const char*) {}
   static void XdgDescription(void*, zxdg_output_v1*, const char*) {}
 
@@ -265,6 +295,9 @@ const wl_buffer_listener kBufferListener = {TWlThumbSurface::TEvents::Release};
 const wl_seat_listener kSeatListener = {TWlThumbSurface::TEvents::SeatCapabilities,
                                         TWlThumbSurface::TEvents::SeatName};
 const xdg_wm_base_listener kShellListener = {TWlThumbSurface::TEvents::Ping};
+const wl_output_listener kOutputListener = {TWlThumbSurface::TEvents::OutputGeometry,
+                                            TWlThumbSurface::TEvents::OutputMode, TWlThumbSurface::TEvents::OutputDone,
+                                            TWlThumbSurface::TEvents::OutputScale, nullptr, nullptr};
 }  // namespace
 
 TWlThumbSurface* TWlThumbSurface::Create(TThumbDesk& desk, std::unique_ptr<TDIB>& image, TPointF start,
@@ -291,9 +324,17 @@ TWlThumbSurface* TWlThumbSurface::Create(TThumbDesk& desk, std::unique_ptr<TDIB>
     c->DataDevice = wl_data_device_manager_get_data_device(c->DataDevices, c->Seat);
     wl_data_device_add_listener(c->DataDevice, &TEvents::kDataDeviceListener, c.get());
   }
+  std::vector<TOutputPlacement> placements;
+  for (const TOutputInfo& o : c->Outputs) {
+    const TPoint shown = UprightSize(o.Transform, o.ModeWidth, o.ModeHeight);
+    placements.push_back(TOutputPlacement{o.Logical.Left, o.Logical.Top, o.Logical.Width(), o.Logical.Height(),
+                                          shown.X, shown.Y});
+  }
+  const std::vector<TRect> places = PlaceOutputs(placements);
+  for (size_t i = 0; i < c->Outputs.size(); ++i) c->Outputs[i].Pixels = places[i];
   // The output that held the captured region (its centre is Start).
   for (size_t i = 0; i < c->Outputs.size(); ++i) {
-    const TRect& r = c->Outputs[i].Logical;
+    const TRect& r = c->Outputs[i].Pixels;
     if (start.X >= r.Left && start.X < r.Right && start.Y >= r.Top && start.Y < r.Bottom) c->OutputIndex = i;
   }
   auto* self = new TWlThumbSurface(std::move(c));
@@ -326,7 +367,14 @@ TWlThumbSurface::~TWlThumbSurface() {
   form_.reset();  // may ask the desk about itself, while the connection still exists
 }
 
-TRect TWlThumbSurface::Output() const { return wl_->Outputs[wl_->OutputIndex].Logical; }
+TRect TWlThumbSurface::Output() const { return wl_->Outputs[wl_->OutputIndex].Pixels; }
+
+double TWlThumbSurface::Scale() const { return wl_->Outputs[wl_->OutputIndex].Scale(); }
+
+TPoint TWlThumbSurface::Logical(TPoint pixels) const {
+  const double s = Scale();
+  return TPoint{static_cast<int32_t>(std::lround(pixels.X / s)), static_cast<int32_t>(std::lround(pixels.Y / s))};
+}
 
 bool TWlThumbSurface::PointerOver(TPoint& screen) const {
   if (!wl_->PointerOver) return false;
@@ -342,7 +390,8 @@ TWlDragStart TWlThumbSurface::DragStart() const {
 }
 
 TPoint TWlThumbSurface::LocalPointer() const {
-  return TPoint{static_cast<int32_t>(wl_->PointerX), static_cast<int32_t>(wl_->PointerY)};
+  const double s = Scale();
+  return TPoint{static_cast<int32_t>(wl_->PointerX * s), static_cast<int32_t>(wl_->PointerY * s)};
 }
 
 void TWlThumbSurface::Dispatch() {
@@ -371,10 +420,16 @@ void TWlThumbSurface::MakeSurface() {
   zwlr_layer_surface_v1_set_exclusive_zone(c.Layer, -1);
   zwlr_layer_surface_v1_set_keyboard_interactivity(c.Layer, 0);
   c.RequestedSize = TPoint{std::max(size_.X, 1), std::max(size_.Y, 1)};
-  zwlr_layer_surface_v1_set_size(c.Layer, c.RequestedSize.X, c.RequestedSize.Y);
+  const TPoint logicalSize = Logical(c.RequestedSize);
+  zwlr_layer_surface_v1_set_size(c.Layer, std::max(logicalSize.X, 1), std::max(logicalSize.Y, 1));
+  if (Scale() != 1.0 && c.Viewporter) {
+    c.Viewport = wp_viewporter_get_viewport(c.Viewporter, c.Surface);
+    wp_viewport_set_destination(c.Viewport, std::max(logicalSize.X, 1), std::max(logicalSize.Y, 1));
+  }
   const TRect out = Output();
   c.RequestedMargin = TPoint{position_.X - out.Left, position_.Y - out.Top};
-  zwlr_layer_surface_v1_set_margin(c.Layer, c.RequestedMargin.Y, 0, 0, c.RequestedMargin.X);
+  const TPoint margin = Logical(c.RequestedMargin);
+  zwlr_layer_surface_v1_set_margin(c.Layer, margin.Y, 0, 0, margin.X);
   if (inputTransparent_) {
     wl_region* none = wl_compositor_create_region(c.Compositor);
     wl_surface_set_input_region(c.Surface, none);
@@ -391,6 +446,8 @@ void TWlThumbSurface::DropSurface() {
   if (c.FrameCallback) wl_callback_destroy(c.FrameCallback);
   c.FrameCallback = nullptr;
   for (TSlot& s : c.Slots) s = TSlot{};
+  if (c.Viewport) wp_viewport_destroy(c.Viewport);
+  c.Viewport = nullptr;
   if (c.Layer) zwlr_layer_surface_v1_destroy(c.Layer);
   c.Layer = nullptr;
   if (c.Surface) wl_surface_destroy(c.Surface);
@@ -467,12 +524,16 @@ void TWlThumbSurface::Send() {
   // Position and size travel with the frame, in the same commit.
   const TRect out = Output();
   const TPoint margin{position_.X - out.Left, position_.Y - out.Top};
+  // The compositor places the surface in logical units; the buffer keeps the pixels.
   if (margin.X != c.RequestedMargin.X || margin.Y != c.RequestedMargin.Y) {
-    zwlr_layer_surface_v1_set_margin(c.Layer, margin.Y, 0, 0, margin.X);
+    const TPoint logical = Logical(margin);
+    zwlr_layer_surface_v1_set_margin(c.Layer, logical.Y, 0, 0, logical.X);
     c.RequestedMargin = margin;
   }
   if (w != c.RequestedSize.X || h != c.RequestedSize.Y) {
-    zwlr_layer_surface_v1_set_size(c.Layer, w, h);
+    const TPoint logical = Logical(TPoint{w, h});
+    zwlr_layer_surface_v1_set_size(c.Layer, std::max(logical.X, 1), std::max(logical.Y, 1));
+    if (c.Viewport) wp_viewport_set_destination(c.Viewport, std::max(logical.X, 1), std::max(logical.Y, 1));
     c.RequestedSize = TPoint{w, h};
   }
   const QRect bounds(0, 0, w, h);
@@ -553,7 +614,9 @@ void TWlThumbSurface::OpenMenu() {
   if (!menuItems_ || !c.Layer || !c.Shell || !c.Configured) return;
   menu_.reset();
   TWlThumbMenu::TWire wire{c.Wire->Display(), c.Compositor, c.Shm, c.Seat, c.Shell, c.Layer};
-  menu_ = std::make_unique<TWlThumbMenu>(wire, *menuItems_, LocalPointer(), c.PressSerial, [this] {
+  // The pop-up is placed in the thumbnail surface's own (logical) units.
+  const TPoint at{static_cast<int32_t>(c.PointerX), static_cast<int32_t>(c.PointerY)};
+  menu_ = std::make_unique<TWlThumbMenu>(wire, *menuItems_, at, c.PressSerial, [this] {
     // Dismissed by the compositor, from inside the pop-up's own event: it goes afterwards.
     QTimer::singleShot(0, this, [this] { CloseMenu(); });
   });

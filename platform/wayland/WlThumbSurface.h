@@ -31,7 +31,8 @@ class TWlThumbSurface : public QObject, public TLayeredWindowHost {
 
   TThumbForm& Thumb() { return *form_; }
   TThumbForm* Form() const { return form_.get(); }
-  // The logical rectangle of the output the thumbnail is on (the one holding Start).
+  // Where the frozen screen holds the pixels of the output the thumbnail is on (the one
+  // holding Start): the thumbnail moves and rests in picture pixels, as the capture's.
   TRect Output() const;
   // The pointer's screen position while it is over the thumbnail.
   bool PointerOver(TPoint& screen) const;
@@ -64,7 +65,10 @@ class TWlThumbSurface : public QObject, public TLayeredWindowHost {
   void CloseMenu();
   // The button came up over the open menu: its highlighted entry runs.
   void MenuReleased(uint32_t button);
-  TPoint LocalPointer() const;
+  TPoint LocalPointer() const;  // picture pixels from the thumbnail's top-left
+  // The output's picture pixels per logical unit, and a length in pixels in logical units.
+  double Scale() const;
+  TPoint Logical(TPoint pixels) const;
 
   std::unique_ptr<TConnection> wl_;
   std::unique_ptr<TThumbForm> form_;

@@ -2,7 +2,9 @@
 # The thumbnail on a headless sway: after a rectangle drawn with Ctrl held, the main window
 # comes up with the thumbnail, a layer surface above the windows (no toplevel of its own, so
 # sway does not tile it), resting at the right edge of the output, vertically centred, and
-# showing the captured pixels (swaying, so compared loosely around its centre).
+# showing the captured pixels (swaying, so compared loosely around its centre). With
+# THUMB_SCALE=2 the output is at scale 2: the thumbnail shows the capture's own pixels
+# there too, at the same place in pixels, not enlarged.
 source "$(dirname "$0")/../e2e/lib.sh"
 source "$(dirname "$0")/lib.sh"
 need sway swaybg grim swaymsg wtype dbus-daemon
@@ -11,12 +13,17 @@ W=800 H=600
 convert -size "${W}x${H}" plasma:fractal -blur 0x3 -depth 8 "$WORK/background.png"
 cp "$WORK/background.png" "$WL_DIR/background.png"
 start_sway "${W}x${H}" "$WL_DIR/background.png"
-hold_input "$W" "$H"
+S="${THUMB_SCALE:-1}"
+if [ "$S" != 1 ]; then
+  as_wl_user swaymsg output HEADLESS-1 scale "$S" >/dev/null || fail "sway did not take scale $S"
+  wait_for 10 "the background was not drawn again at scale $S" shows_picture "" "$WL_DIR/background.png"
+fi
+hold_input $((W / S)) $((H / S))
 WL_AFTER_CAPTURE=0 start_capyra_tray
 
 # The rectangle from (150, 120) to (450, 270): 301 x 151 pixels centred on (300, 195).
 open_overlay 100 100 "$WL_DIR/background.png"
-ctrl_drag 150 120 50 25 6
+ctrl_drag $((150 / S)) $((120 / S)) 50 25 $((6 / S))
 
 # At rest, half the image's size a side from the centre at 1:1, the centre keeps the main
 # window's distance (110 pixels and a half width) from the output's right edge, halfway down.
