@@ -18,6 +18,7 @@
 #include "gfx/kernels/RowBands.h"
 #include "output/DeflateBlocks.h"
 #include "output/PngFilterKernels.h"
+#include "output/ResidueDeflate.h"
 
 namespace capyra {
 
@@ -173,12 +174,25 @@ TFilterStrategy ChooseStrategy(const TDIB& image, TPngAlpha alpha, int bpp, int 
   return sizes[0] <= sizes[1] ? TFilterStrategy::NoFilter : TFilterStrategy::PerRow;
 }
 
+// Raw deflate of filtered rows by our own matcher, into a buffer of its own size; with
+// Final false it ends at a byte boundary, ready for the next part.
+std::unique_ptr<TBytes> DeflateResidueBytes(const uint8_t* data, size_t size, bool final) {
+  std::vector<uint8_t> stream;
+  stream.reserve(size / 2 + 1024);
+  DeflateResidues(data, size, final, stream);
+  auto p = std::make_unique<TBytes>(stream.size() + 6);
+  std::memcpy(p->Data(), stream.data(), stream.size());
+  p->Size = stream.size();
+  return p;
+}
+
 // Fills the rows of the filtered stream (fill(first, last) writes rows [first, last) of
-// Data, lineBytes each) and deflates them as one zlib stream into Out. Where the row
+// Data, lineBytes each) and deflates them as one zlib stream into Out: filtered rows
+// (Residues) with our matcher, unfiltered ones with libdeflate at Level. Where the row
 // scheduler's helper is free, each thread fills and deflates a part of the rows, with no
 // wait between the two steps; the first part's last block is then marked as not the last,
 // an empty stored block brings it to a byte boundary, and the second part follows.
-bool FilterAndDeflate(uint8_t* data, int32_t rows, size_t lineBytes, int32_t splitRow, int level,
+bool FilterAndDeflate(uint8_t* data, int32_t rows, size_t lineBytes, int32_t splitRow, int level, bool residues,
                       const std::function<void(int32_t, int32_t)>& fill, std::unique_ptr<TBytes>& out) {
   const size_t size = lineBytes * static_cast<size_t>(rows);
   const int32_t bounds[3] = {0, splitRow, rows};
@@ -191,6 +205,12 @@ bool FilterAndDeflate(uint8_t* data, int32_t rows, size_t lineBytes, int32_t spl
     const size_t len = lineBytes * static_cast<size_t>(bounds[index + 1]) - from;
     fill(bounds[index], bounds[index + 1]);
     filled[static_cast<size_t>(index)] = true;
+    if (residues) {
+      parts[static_cast<size_t>(index)] = DeflateResidueBytes(data + from, len, index == 1);
+      adlers[static_cast<size_t>(index)] = libdeflate_adler32(1, data + from, len);
+      done[static_cast<size_t>(index)] = true;
+      return;
+    }
     TCompressor c(libdeflate_alloc_compressor(level));
     if (!c) return;
     // Room for the empty stored block after the first part.
@@ -233,6 +253,18 @@ bool FilterAndDeflate(uint8_t* data, int32_t rows, size_t lineBytes, int32_t spl
   if (!split || oneThread || !done[0] || !done[1]) {
     for (int32_t index = 0; index < 2; ++index)
       if (!filled[static_cast<size_t>(index)]) fill(bounds[index], bounds[index + 1]);
+    if (residues) {
+      const std::unique_ptr<TBytes> raw = DeflateResidueBytes(data, size, true);
+      out = std::make_unique<TBytes>(raw->Size + 6);
+      uint8_t* d = out->Data();
+      d[0] = 0x78;  // deflate, 32 KiB window
+      d[1] = 0xDA;  // best compression, header check
+      std::memcpy(d + 2, raw->Data(), raw->Size);
+      const uint32_t adler = libdeflate_adler32(1, data, size);
+      for (int i = 0; i < 4; ++i) d[2 + raw->Size + i] = static_cast<uint8_t>(adler >> (24 - 8 * i));
+      out->Size = raw->Size + 6;
+      return true;
+    }
     TCompressor c(libdeflate_alloc_compressor(level));
     if (!c) return false;
     const size_t capacity = libdeflate_zlib_compress_bound(c.get(), size);
@@ -286,7 +318,8 @@ bool EncodePng(const TDIB& image, TPngAlpha alpha, int level, std::string& out) 
     const auto fill = [&](int32_t first, int32_t last) {
       FilterRows(image, alpha, bpp, strategy, first, last, filtered.Data() + lineBytes * static_cast<size_t>(first));
     };
-    if (!FilterAndDeflate(filtered.Data(), h, lineBytes, splitRow, level, fill, zdata)) return false;
+    const bool residues = strategy == TFilterStrategy::PerRow && !quick;
+    if (!FilterAndDeflate(filtered.Data(), h, lineBytes, splitRow, level, residues, fill, zdata)) return false;
     const size_t zsize = zdata->Size;
 
     // Written straight into Out, which is put back as it was should memory run out.
