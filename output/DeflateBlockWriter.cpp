@@ -129,6 +129,8 @@ uint64_t FixedBlockBits(const TSymbolCounts& counts) {
 }  // namespace
 
 int LengthCode(int length) { return kLengths.Code[length]; }
+int LengthExtraBits(int length) { return kLengths.Extra[length]; }
+int DistanceExtraBits(int code) { return DistanceExtra(code); }
 
 int DistanceCode(int distance) {
   const unsigned x = static_cast<unsigned>(distance - 1);

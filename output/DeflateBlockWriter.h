@@ -29,6 +29,9 @@ struct TSymbolCounts {
 // The length code (257 to 285) of a copy length, and the distance code (0 to 29) of a distance.
 int LengthCode(int length);
 int DistanceCode(int distance);
+// The extra bits after a copy length's code, and after a distance code.
+int LengthExtraBits(int length);
+int DistanceExtraBits(int code);
 
 // Bits a dynamic Huffman block of these counts takes, header and end-of-block code included.
 uint64_t DynamicBlockBits(const TSymbolCounts& counts);

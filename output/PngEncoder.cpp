@@ -132,46 +132,42 @@ void FilterRows(const TDIB& image, TPngAlpha alpha, int bpp, TFilterStrategy str
 // The trial needs no more than this level to tell the strategies apart.
 constexpr int kTrialLevel = 6;
 
-// Picks the strategy by compressing a few bands of 32 rows, spread evenly over the
-// picture, both ways. Unfiltered pictures gain from repetitions a few rows apart, so a
-// band shorter than this undervalues them. The top and bottom bands go first; when they
-// leave one way more than a seventh ahead, that way is taken, and otherwise the bands in
-// between decide with them. The trial runs on the calling thread: its pieces are too
-// short to be worth a helper that may come late, and a late one would keep the row
-// scheduler from sharing the long filtering and deflating that follow. Small pictures
-// are filtered row by row without a trial.
+// Picks the strategy by compressing eight bands of 16 rows, spread evenly over the picture,
+// both ways (unfiltered with libdeflate, filtered with our matcher, as they will be):
+// fewer, taller bands miss what lies between them (a gradient desktop's glows and panels).
+// Unfiltered pictures gain from repetitions further apart than a band's rows, so they are
+// chosen while their bands take up to a tenth more than the filtered ones. The trial runs
+// on the calling thread: its pieces are too short to be worth a helper that may come late,
+// and a late one would keep the row scheduler from sharing the long filtering and
+// deflating that follow. Small pictures are filtered row by row without a trial.
 TFilterStrategy ChooseStrategy(const TDIB& image, TPngAlpha alpha, int bpp, int level) {
-  constexpr int32_t kBand = 32, kMaxBands = 4;
+  constexpr int32_t kBand = 16, kMaxBands = 8;
   const int32_t h = image.Height();
   if (h < kBand * 2) return TFilterStrategy::PerRow;
   const int32_t count = std::min(kMaxBands, h / (kBand * 2));
   const size_t lineBytes = static_cast<size_t>(image.Width()) * bpp + 1;
-  // Band tops in the order they are tried: the outer two, then the ones between.
   std::vector<int32_t> tops;
-  auto top = [&](int32_t k) { return static_cast<int32_t>(int64_t{h - kBand} * (2 * k + 1) / (2 * count)); };
-  tops.push_back(top(0));
-  if (count > 1) tops.push_back(top(count - 1));
-  for (int32_t k = 1; k + 1 < count; ++k) tops.push_back(top(k));
+  for (int32_t k = 0; k < count; ++k) tops.push_back(static_cast<int32_t>(int64_t{h - kBand} * (2 * k + 1) / (2 * count)));
   TCompressor c(libdeflate_alloc_compressor(std::min(level, kTrialLevel)));
   if (!c) throw std::bad_alloc();
   TBytes band(lineBytes * kBand);
   TBytes packed(libdeflate_deflate_compress_bound(c.get(), band.Capacity()));
   // Compressed sizes: unfiltered, row by row.
   std::array<size_t, 2> sizes{};
-  auto stage = [&](size_t from, size_t to) {
-    for (size_t k = from; k < to; ++k) {
-      for (const TFilterStrategy strategy : {TFilterStrategy::NoFilter, TFilterStrategy::PerRow}) {
-        FilterRows(image, alpha, bpp, strategy, tops[k], tops[k] + kBand, band.Data());
-        sizes[strategy == TFilterStrategy::NoFilter ? 0 : 1] +=
-            libdeflate_deflate_compress(c.get(), band.Data(), band.Capacity(), packed.Data(), packed.Capacity());
+  std::vector<uint8_t> residues;
+  for (const int32_t top : tops) {
+    for (const TFilterStrategy strategy : {TFilterStrategy::NoFilter, TFilterStrategy::PerRow}) {
+      FilterRows(image, alpha, bpp, strategy, top, top + kBand, band.Data());
+      if (strategy == TFilterStrategy::NoFilter) {
+        sizes[0] += libdeflate_deflate_compress(c.get(), band.Data(), band.Capacity(), packed.Data(), packed.Capacity());
+      } else {
+        residues.clear();
+        DeflateResidues(band.Data(), band.Capacity(), true, residues);
+        sizes[1] += residues.size();
       }
     }
-  };
-  const size_t outer = std::min<size_t>(2, tops.size());
-  stage(0, outer);
-  const size_t small = std::min(sizes[0], sizes[1]), large = std::max(sizes[0], sizes[1]);
-  if (large * 7 <= small * 8) stage(outer, tops.size());
-  return sizes[0] <= sizes[1] ? TFilterStrategy::NoFilter : TFilterStrategy::PerRow;
+  }
+  return sizes[0] * 10 <= sizes[1] * 11 ? TFilterStrategy::NoFilter : TFilterStrategy::PerRow;
 }
 
 // Raw deflate of filtered rows by our own matcher, into a buffer of its own size; with

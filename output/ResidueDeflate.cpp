@@ -5,13 +5,14 @@
 #include <cstring>
 
 #include "output/DeflateBlockWriter.h"
+#include "output/HuffmanCode.h"
 
 namespace capyra {
 
 namespace {
 
 constexpr uint32_t kWindow = 32768;
-constexpr int kHashBits = 16;
+constexpr int kHashBits = 15;
 constexpr int kMaxMatch = 258;
 // Symbols weighed at a time when cutting blocks, and the most one block holds.
 constexpr size_t kChunkSymbols = 16384, kMaxBlockSymbols = 1u << 18;
@@ -26,6 +27,46 @@ uint32_t Load32(const uint8_t* p) {
   std::memcpy(&v, p, 4);
   return v;
 }
+
+// What each literal and each copy is expected to cost in bits, from the code lengths the
+// symbols of the last chunk would get. A code no symbol used is taken as long.
+class TCostModel {
+ public:
+  bool Known() const { return known_; }
+
+  void Update(const TSymbolCounts& counts) {
+    uint8_t litLen[286], distance[30];
+    HuffmanLengths(counts.LitLen.data(), 286, 15, litLen);
+    HuffmanLengths(counts.Distance.data(), 30, 15, distance);
+    auto bits = [](uint8_t len) { return len ? len : kUnseen; };
+    for (int b = 0; b < 256; ++b) literal_[b] = bits(litLen[b]);
+    for (int len = 3; len <= 258; ++len) length_[len] = static_cast<uint8_t>(bits(litLen[LengthCode(len)]) + LengthExtraBits(len));
+    for (int d = 0; d < 30; ++d) distance_[d] = static_cast<uint8_t>(bits(distance[d]) + DistanceExtraBits(d));
+    known_ = true;
+  }
+
+  // Whether a copy of Length bytes from Distance back costs fewer bits than the bytes as literals.
+  bool CopyPays(const uint8_t* bytes, int length, uint32_t distance) const {
+    const int copy = length_[length] + distance_[DistanceCode(static_cast<int>(distance))];
+    int literals = 0;
+    for (int i = 0; i < length && literals <= copy; ++i) literals += literal_[bytes[i]];
+    return copy < literals;
+  }
+
+ private:
+  static constexpr uint8_t kUnseen = 12;
+  uint8_t literal_[256]{}, length_[259]{}, distance_[30]{};
+  bool known_ = false;
+};
+
+// Candidates tried for a nearer copy when a recent distance already gives a copy of NiceLength.
+constexpr int kNearChain = 8;
+
+// Places inside copies at least this long are hashed for long copies only.
+constexpr int kShortCopy = 32;
+
+// Copies at least this long always pay: even at a bit a byte they beat their code.
+constexpr int kCopyAlwaysPays = 32;
 
 // Symbols gathered a chunk at a time; a chunk joins the block before it when one code for
 // both costs no more than a code each.
@@ -49,6 +90,10 @@ class TBlockSplitter {
     if (chunk_.size() == kChunkSymbols) CloseChunk();
   }
 
+  const TCostModel& Costs() const { return costs_; }
+  // Whether the last chunk's symbols stood for at least BytesPerSymbol bytes each.
+  bool Smooth(int bytesPerSymbol) const { return smooth_ >= bytesPerSymbol; }
+
   void Finish(bool final) {
     CloseChunk();
     writer_.Block(block_.data(), block_.size(), blockCounts_, data_ + blockStart_, blockEnd_ - blockStart_, final);
@@ -59,6 +104,8 @@ class TBlockSplitter {
  private:
   void CloseChunk() {
     if (chunk_.empty()) return;
+    costs_.Update(chunkCounts_);
+    smooth_ = static_cast<int>((chunkEnd_ - blockEnd_) / chunk_.size());
     const uint64_t chunkBits = DynamicBlockBits(chunkCounts_);
     TSymbolCounts both = blockCounts_;
     both.Add(chunkCounts_);
@@ -84,80 +131,133 @@ class TBlockSplitter {
   TDeflateBlockWriter writer_;
   std::vector<TLzSymbol> block_, chunk_;
   TSymbolCounts blockCounts_, chunkCounts_;
+  TCostModel costs_;
+  int smooth_ = 0;
   uint64_t blockBits_ = 0;
   size_t blockStart_ = 0, blockEnd_ = 0, chunkEnd_ = 0;
 };
 
-// Hash chains over the last 32 KiB. Positions are kept plus kWindow, so that the zero an
-// empty slot holds lies out of reach of every position.
-class TMatchFinder {
+// How many bytes, up to Limit, q and s have in common.
+int CommonLength(const uint8_t* q, const uint8_t* s, int limit) {
+  int len = 0;
+  while (len + 8 <= limit) {
+    const uint64_t diff = Load64(q + len) ^ Load64(s + len);
+    if (diff) return len + std::countr_zero(diff) / 8;
+    len += 8;
+  }
+  while (len < limit && q[len] == s[len]) ++len;
+  return len;
+}
+
+// Places whose first bytes hash alike, chained over the last 32 KiB. Positions are kept
+// plus kWindow, so that the zero an empty slot holds lies out of reach of every position.
+class THashChains {
  public:
-  TMatchFinder(const uint8_t* data, size_t size, const TResidueDeflateOptions& options)
-      : data_(data),
-        size_(size),
-        options_(options),
-        keyMask_(options.MinMatch >= 8 ? ~uint64_t{0} : (uint64_t{1} << (8 * options.MinMatch)) - 1),
-        head_(size_t{1} << kHashBits, 0),
+  THashChains(int keyBytes, int hashBits)
+      : keyMask_(keyBytes >= 8 ? ~uint64_t{0} : (uint64_t{1} << (8 * keyBytes)) - 1),
+        hashShift_(64 - hashBits),
+        head_(size_t{1} << hashBits, 0),
         prev_(kWindow, 0) {}
 
-  // Only places with eight bytes ahead are hashed; the last few are left as literals.
-  bool Hashable(size_t p) const { return p + 8 <= size_; }
-
-  void Insert(size_t p) {
-    if (!Hashable(p)) return;
-    const uint32_t h = Hash(p);
+  // Needs eight bytes at p.
+  void Insert(const uint8_t* data, size_t p) {
+    const uint64_t h = ((Load64(data + p) & keyMask_) * 0x9E3779B97F4A7C15ull) >> hashShift_;
     prev_[p & (kWindow - 1)] = head_[h];
     head_[h] = static_cast<uint32_t>(p + kWindow);
   }
 
-  // The longest copy for the (inserted, hashable) place p that is longer than `better` and
-  // at least MinMatch long, and its distance; 0 when there is none.
-  int Longest(size_t p, int better, uint32_t& distance) const {
-    const int limit = static_cast<int>(std::min<size_t>(kMaxMatch, size_ - p));
-    int best = std::max(better, options_.MinMatch - 1);
-    if (best >= limit) return 0;
-    int chain = better >= options_.GoodLength ? options_.MaxChain >> 2 : options_.MaxChain;
-    const int nice = std::min(options_.NiceLength, limit);
-    const uint8_t* s = data_ + p;
+  // Walks at most `chain` earlier places hashed like the (inserted) place p, raising Best
+  // and setting Distance for each longer copy, until a copy reaches Nice; Limit is the
+  // most bytes a copy may take there.
+  void Search(const uint8_t* data, size_t p, int chain, int limit, int nice, int& best, uint32_t& distance) const {
+    const uint8_t* s = data + p;
     const uint32_t s4 = Load32(s);
     const uint64_t here = p + kWindow;
-    int found = 0;
     for (uint32_t c = prev_[p & (kWindow - 1)]; here - c < kWindow && chain-- > 0; c = prev_[c & (kWindow - 1)]) {
-      const uint8_t* q = data_ + (c - kWindow);
+      const uint8_t* q = data + (c - kWindow);
       if (q[best] != s[best] || Load32(q) != s4) continue;
-      int len = 4;
-      for (;;) {
-        if (len + 8 > limit) {
-          while (len < limit && q[len] == s[len]) ++len;
-          break;
-        }
-        const uint64_t diff = Load64(q + len) ^ Load64(s + len);
-        if (diff) {
-          len += std::countr_zero(diff) / 8;
-          break;
-        }
-        len += 8;
-      }
+      const int len = CommonLength(q, s, limit);
       if (len > best) {
         best = len;
-        found = len;
         distance = static_cast<uint32_t>(here - c);
-        if (len >= nice) break;
+        if (len >= nice) return;
       }
     }
-    return found;
   }
 
  private:
-  uint32_t Hash(size_t p) const {
-    return static_cast<uint32_t>(((Load64(data_ + p) & keyMask_) * 0x9E3779B97F4A7C15ull) >> (64 - kHashBits));
+  uint64_t keyMask_;
+  int hashShift_;
+  std::vector<uint32_t> head_, prev_;
+};
+
+// Two sets of chains: one keyed on eight bytes, walked deep, for the long copies of
+// smooth pictures (where a short key would bury them under many short candidates), and
+// one keyed on MinMatch bytes, walked briefly, for the copies shorter than eight.
+class TMatchFinder {
+ public:
+  TMatchFinder(const uint8_t* data, size_t size, const TResidueDeflateOptions& options)
+      : data_(data), size_(size), options_(options), long_(8, kHashBits), short_(options.MinMatch, kHashBits) {}
+
+  // Only places with eight bytes ahead are hashed; the last few are left as literals.
+  bool Hashable(size_t p) const { return p + 8 <= size_; }
+
+  // A copy at this distance was taken.
+  void Taken(uint32_t distance) {
+    if (distance != recent_[0]) recent_[1] = recent_[0], recent_[0] = distance;
   }
 
+  void Insert(size_t p) {
+    if (!Hashable(p)) return;
+    long_.Insert(data_, p);
+    if (options_.MinMatch < 8) short_.Insert(data_, p);
+  }
+  // The places inside a long copy: short copies are not looked for among them (where one
+  // long copy was found, the next ones are long too).
+  void InsertLong(size_t p) {
+    if (Hashable(p)) long_.Insert(data_, p);
+  }
+
+  // The longest copy for the (inserted, hashable) place p that is longer than `better` and
+  // at least MinMatch long, and its distance; 0 when there is none.
+  int Longest(size_t p, int better, bool deep, uint32_t& distance) const {
+    const int limit = static_cast<int>(std::min<size_t>(kMaxMatch, size_ - p));
+    const int start = std::max(better, options_.MinMatch - 1);
+    if (start >= limit) return 0;
+    int best = start;
+    const int most = deep ? options_.DeepChain : options_.MaxChain;
+    const int chain = better >= options_.GoodLength ? most >> 2 : most;
+    const int nice = std::min(options_.NiceLength, limit);
+    // In smooth stretches, the distances of the last copies first: they repeat, and a copy
+    // there as long as Nice spares the walk. Otherwise it is taken only when the walk finds
+    // none as long (a nearer one is cheaper).
+    int recentBest = start;
+    uint32_t recentDistance = 0;
+    for (const uint32_t d : recent_) {
+      if (!deep || d == 0 || d > p) continue;
+      const int len = CommonLength(data_ + p - d, data_ + p, limit);
+      if (len > recentBest) recentBest = len, recentDistance = d;
+    }
+    if (recentBest >= nice) {
+      // A few of the nearest places may hold the same copy at a cheaper distance.
+      int nearBest = nice - 1;
+      uint32_t nearDistance = 0;
+      long_.Search(data_, p, kNearChain, limit, nice, nearBest, nearDistance);
+      distance = nearBest >= nice && nearDistance < recentDistance ? nearDistance : recentDistance;
+      return recentBest;
+    }
+    long_.Search(data_, p, chain, limit, nice, best, distance);
+    if (best < 8 && options_.MinMatch < 8) short_.Search(data_, p, options_.ShortChain, limit, nice, best, distance);
+    if (recentBest > best) best = recentBest, distance = recentDistance;
+    return best > start ? best : 0;
+  }
+
+ private:
   const uint8_t* data_;
   size_t size_;
   TResidueDeflateOptions options_;
-  uint64_t keyMask_;
-  std::vector<uint32_t> head_, prev_;
+  THashChains long_, short_;
+  uint32_t recent_[2] = {0, 0};
 };
 
 }  // namespace
@@ -174,22 +274,45 @@ void DeflateResidues(const uint8_t* data, size_t size, bool final, std::vector<u
   uint32_t prevDistance = 0;
   bool pending = false;
   size_t p = 0;
+  size_t misses = 0;
   while (p < size) {
     int length = 0;
     uint32_t distance = 0;
     if (finder.Hashable(p)) {
       finder.Insert(p);
-      if (prevLength < o.NiceLength) length = finder.Longest(p, prevLength, distance);
+      if (prevLength < o.LazyLength) length = finder.Longest(p, prevLength, blocks.Smooth(o.DeepBytes), distance);
+      if (length && length < kCopyAlwaysPays && blocks.Costs().Known() &&
+          !blocks.Costs().CopyPays(data + p, length, distance))
+        length = 0;
     }
     if (prevLength && length == 0) {
       // The copy from the place before wins: take it, hashing the places it covers.
       blocks.Match(prevLength, prevDistance);
+      finder.Taken(prevDistance);
       const size_t end = p - 1 + static_cast<size_t>(prevLength);
-      for (size_t q = p + 1; q < end; ++q) finder.Insert(q);
+      if (prevLength < kShortCopy) {
+        for (size_t q = p + 1; q < end; ++q) finder.Insert(q);
+      } else {
+        for (size_t q = p + 1; q < end; ++q) finder.InsertLong(q);
+      }
       p = end;
       pending = false;
       prevLength = 0;
+      misses = 0;
       continue;
+    }
+    if (length == 0 && prevLength == 0 && o.SkipShift > 0) {
+      const size_t step = ++misses >> o.SkipShift;
+      if (step > 0) {
+        // Noise: this place and the next ones go out as literals, unsearched.
+        if (pending) blocks.Literal(data[p - 1]);
+        const size_t end = std::min(size, p + 1 + step);
+        for (; p < end; ++p) blocks.Literal(data[p]);
+        pending = false;
+        continue;
+      }
+    } else {
+      misses = 0;
     }
     if (pending) blocks.Literal(data[p - 1]);
     pending = true;
