@@ -171,8 +171,11 @@ void TDeflateBlockWriter::Put(uint64_t bits, int count) {
   bits_ |= bits << bitCount_;
   bitCount_ += count;
   if (bitCount_ >= 32) {
-    // Bytes go out lowest first, as deflate orders its bits.
-    for (int i = 0; i < 4; ++i) out_[at_ + i] = static_cast<uint8_t>(bits_ >> (8 * i));
+    // Bytes go out lowest first, as deflate orders its bits (Reserve leaves room for four more).
+    const uint32_t low = static_cast<uint32_t>(bits_);
+    const uint8_t bytes[4] = {static_cast<uint8_t>(low), static_cast<uint8_t>(low >> 8), static_cast<uint8_t>(low >> 16),
+                              static_cast<uint8_t>(low >> 24)};
+    std::memcpy(out_.data() + at_, bytes, 4);
     at_ += 4;
     bits_ >>= 32;
     bitCount_ -= 32;

@@ -29,20 +29,25 @@ uint32_t Load32(const uint8_t* p) {
 }
 
 // What each literal and each copy is expected to cost in bits, from the code lengths the
-// symbols of the last chunk would get. A code no symbol used is taken as long.
+// symbols of the last chunk would get (before the first chunk: literals priced by how often
+// each byte value occurs in the first bytes, copies at a guess). A code no symbol used is
+// taken as long.
 class TCostModel {
  public:
-  bool Known() const { return known_; }
+  // Before any chunk: literals from the first bytes, copies at a guess.
+  void Prime(const uint8_t* bytes, size_t size) {
+    PriceLiterals(bytes, size);
+    for (int len = 3; len <= 258; ++len) length_[len] = static_cast<uint8_t>(kGuessLength + LengthExtraBits(len));
+    for (int d = 0; d < 30; ++d) distance_[d] = static_cast<uint8_t>(kGuessDistance + DistanceExtraBits(d));
+  }
 
   void Update(const TSymbolCounts& counts) {
     uint8_t litLen[286], distance[30];
     HuffmanLengths(counts.LitLen.data(), 286, 15, litLen);
     HuffmanLengths(counts.Distance.data(), 30, 15, distance);
-    auto bits = [](uint8_t len) { return len ? len : kUnseen; };
-    for (int b = 0; b < 256; ++b) literal_[b] = bits(litLen[b]);
-    for (int len = 3; len <= 258; ++len) length_[len] = static_cast<uint8_t>(bits(litLen[LengthCode(len)]) + LengthExtraBits(len));
-    for (int d = 0; d < 30; ++d) distance_[d] = static_cast<uint8_t>(bits(distance[d]) + DistanceExtraBits(d));
-    known_ = true;
+    for (int b = 0; b < 256; ++b) literal_[b] = Bits(litLen[b]);
+    for (int len = 3; len <= 258; ++len) length_[len] = static_cast<uint8_t>(Bits(litLen[LengthCode(len)]) + LengthExtraBits(len));
+    for (int d = 0; d < 30; ++d) distance_[d] = static_cast<uint8_t>(Bits(distance[d]) + DistanceExtraBits(d));
   }
 
   // Whether a copy of Length bytes from Distance back costs fewer bits than the bytes as literals.
@@ -54,13 +59,25 @@ class TCostModel {
   }
 
  private:
-  static constexpr uint8_t kUnseen = 12;
+  static constexpr uint8_t kUnseen = 12, kGuessLength = 7, kGuessDistance = 5;
+  static uint8_t Bits(uint8_t len) { return len ? len : kUnseen; }
+
+  void PriceLiterals(const uint8_t* bytes, size_t size) {
+    uint32_t counts[256] = {};
+    for (size_t i = 0; i < size; ++i) ++counts[bytes[i]];
+    uint8_t lengths[256];
+    HuffmanLengths(counts, 256, 15, lengths);
+    for (int b = 0; b < 256; ++b) literal_[b] = Bits(lengths[b]);
+  }
+
   uint8_t literal_[256]{}, length_[259]{}, distance_[30]{};
-  bool known_ = false;
 };
 
 // Candidates tried for a nearer copy when a recent distance already gives a copy of NiceLength.
 constexpr int kNearChain = 8;
+
+// Places ahead whose hash slots are fetched early.
+constexpr size_t kPrefetchAhead = 4;
 
 // Places inside copies at least this long are hashed for long copies only.
 constexpr int kShortCopy = 32;
@@ -91,6 +108,7 @@ class TBlockSplitter {
   }
 
   const TCostModel& Costs() const { return costs_; }
+  TCostModel& Costs() { return costs_; }
   // Whether the last chunk's symbols stood for at least BytesPerSymbol bytes each.
   bool Smooth(int bytesPerSymbol) const { return smooth_ >= bytesPerSymbol; }
 
@@ -161,10 +179,13 @@ class THashChains {
 
   // Needs eight bytes at p.
   void Insert(const uint8_t* data, size_t p) {
-    const uint64_t h = ((Load64(data + p) & keyMask_) * 0x9E3779B97F4A7C15ull) >> hashShift_;
+    const uint64_t h = Hash(data, p);
     prev_[p & (kWindow - 1)] = head_[h];
     head_[h] = static_cast<uint32_t>(p + kWindow);
   }
+
+  // Asks for the head slot of a place about to be inserted, so that it is in the cache by then.
+  void Prefetch(const uint8_t* data, size_t p) const { __builtin_prefetch(&head_[Hash(data, p)], 1); }
 
   // Walks at most `chain` earlier places hashed like the (inserted) place p, raising Best
   // and setting Distance for each longer copy, until a copy reaches Nice; Limit is the
@@ -186,6 +207,10 @@ class THashChains {
   }
 
  private:
+  uint64_t Hash(const uint8_t* data, size_t p) const {
+    return ((Load64(data + p) & keyMask_) * 0x9E3779B97F4A7C15ull) >> hashShift_;
+  }
+
   uint64_t keyMask_;
   int hashShift_;
   std::vector<uint32_t> head_, prev_;
@@ -209,6 +234,10 @@ class TMatchFinder {
 
   void Insert(size_t p) {
     if (!Hashable(p)) return;
+    if (p + 8 + kPrefetchAhead <= size_) {
+      long_.Prefetch(data_, p + kPrefetchAhead);
+      if (options_.MinMatch < 8) short_.Prefetch(data_, p + kPrefetchAhead);
+    }
     long_.Insert(data_, p);
     if (options_.MinMatch < 8) short_.Insert(data_, p);
   }
@@ -269,6 +298,7 @@ void DeflateResidues(const uint8_t* data, size_t size, bool final, std::vector<u
   o.MaxChain = std::max(o.MaxChain, 1);
   TMatchFinder finder(data, size, o);
   TBlockSplitter blocks(data, out);
+  blocks.Costs().Prime(data, std::min<size_t>(size, kChunkSymbols * 4));
   // The copy found one place back, waiting to be weighed against this place's.
   int prevLength = 0;
   uint32_t prevDistance = 0;
@@ -281,8 +311,7 @@ void DeflateResidues(const uint8_t* data, size_t size, bool final, std::vector<u
     if (finder.Hashable(p)) {
       finder.Insert(p);
       if (prevLength < o.LazyLength) length = finder.Longest(p, prevLength, blocks.Smooth(o.DeepBytes), distance);
-      if (length && length < kCopyAlwaysPays && blocks.Costs().Known() &&
-          !blocks.Costs().CopyPays(data + p, length, distance))
+      if (length && length < kCopyAlwaysPays && !blocks.Costs().CopyPays(data + p, length, distance))
         length = 0;
     }
     if (prevLength && length == 0) {
