@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <bit>
 #include <cstring>
+#include <new>
 
 #include "output/HuffmanCode.h"
 
@@ -161,10 +162,10 @@ uint64_t DynamicBlockBits(const TSymbolCounts& counts) {
   return 3 + code.HeaderBits + code.BodyBits(counts);
 }
 
-TDeflateBlockWriter::TDeflateBlockWriter(std::vector<uint8_t>& out) : out_(out), at_(out.size()) {}
+TDeflateBlockWriter::TDeflateBlockWriter(uint8_t* out, size_t capacity) : out_(out), capacity_(capacity) {}
 
 void TDeflateBlockWriter::Reserve(size_t bytes) {
-  if (out_.size() < at_ + bytes) out_.resize(std::max(at_ + bytes, out_.size() + out_.size() / 2));
+  if (capacity_ - at_ < bytes) throw std::bad_alloc();
 }
 
 void TDeflateBlockWriter::Put(uint64_t bits, int count) {
@@ -175,7 +176,7 @@ void TDeflateBlockWriter::Put(uint64_t bits, int count) {
     const uint32_t low = static_cast<uint32_t>(bits_);
     const uint8_t bytes[4] = {static_cast<uint8_t>(low), static_cast<uint8_t>(low >> 8), static_cast<uint8_t>(low >> 16),
                               static_cast<uint8_t>(low >> 24)};
-    std::memcpy(out_.data() + at_, bytes, 4);
+    std::memcpy(out_ + at_, bytes, 4);
     at_ += 4;
     bits_ >>= 32;
     bitCount_ -= 32;
@@ -198,7 +199,7 @@ void TDeflateBlockWriter::Stored(const uint8_t* raw, size_t rawSize, bool last) 
     }
     bits_ = 0;
     bitCount_ = 0;
-    if (n && raw) std::memcpy(out_.data() + at_, raw + done, n);
+    if (n && raw) std::memcpy(out_ + at_, raw + done, n);
     at_ += n;
     done += n;
   } while (done < rawSize);
@@ -206,7 +207,7 @@ void TDeflateBlockWriter::Stored(const uint8_t* raw, size_t rawSize, bool last) 
 
 void TDeflateBlockWriter::Block(const TLzSymbol* symbols, size_t count, const TSymbolCounts& counts, const uint8_t* raw,
                                 size_t rawSize, bool last) {
-  Reserve(rawSize + 5 * (rawSize / kMaxStored + 1) + 64);
+  Reserve(rawSize + 5 * (rawSize / kMaxStored + 1) + kBlockOverhead);
   const TDynamicCode dynamic(counts);
   const uint64_t dynamicBits = 3 + dynamic.HeaderBits + dynamic.BodyBits(counts);
   const uint64_t fixedBits = FixedBlockBits(counts);
@@ -263,7 +264,7 @@ void TDeflateBlockWriter::Align() {
   Stored(nullptr, 0, false);
 }
 
-void TDeflateBlockWriter::Finish() {
+size_t TDeflateBlockWriter::Finish() {
   Reserve(8);
   while (bitCount_ > 0) {
     out_[at_++] = static_cast<uint8_t>(bits_);
@@ -272,7 +273,7 @@ void TDeflateBlockWriter::Finish() {
   }
   bits_ = 0;
   bitCount_ = 0;
-  out_.resize(at_);
+  return at_;
 }
 
 }  // namespace capyra

@@ -36,10 +36,14 @@ int DistanceExtraBits(int code);
 // Bits a dynamic Huffman block of these counts takes, header and end-of-block code included.
 uint64_t DynamicBlockBits(const TSymbolCounts& counts);
 
-// Appends a raw deflate stream to Out, block by block.
+// Writes a raw deflate stream, block by block, into a buffer of a given capacity. Each
+// block takes at most its bytes stored plus kBlockOverhead (per started 65,535 bytes, 5 more);
+// running out of room throws std::bad_alloc.
 class TDeflateBlockWriter {
  public:
-  explicit TDeflateBlockWriter(std::vector<uint8_t>& out);
+  static constexpr size_t kBlockOverhead = 64;
+
+  TDeflateBlockWriter(uint8_t* out, size_t capacity);
 
   // One block of symbols that stand for the bytes raw[0, rawSize) (the stored form needs
   // them); Last marks the stream's final block.
@@ -48,16 +52,18 @@ class TDeflateBlockWriter {
   // Brings the stream to a byte boundary with an empty stored block, not the final one,
   // so that another stream's blocks can follow it.
   void Align();
-  // Writes out the bits still held (the stream must have had its final block).
-  void Finish();
+  // Writes out the bits still held (after the final block or Align) and returns the
+  // stream's size in bytes.
+  size_t Finish();
 
  private:
   void Put(uint64_t bits, int count);
   void Reserve(size_t bytes);
   void Stored(const uint8_t* raw, size_t rawSize, bool last);
 
-  std::vector<uint8_t>& out_;
-  size_t at_;
+  uint8_t* out_;
+  size_t capacity_;
+  size_t at_ = 0;
   uint64_t bits_ = 0;
   int bitCount_ = 0;
 };

@@ -170,15 +170,12 @@ TFilterStrategy ChooseStrategy(const TDIB& image, TPngAlpha alpha, int bpp, int 
   return sizes[0] * 10 <= sizes[1] * 11 ? TFilterStrategy::NoFilter : TFilterStrategy::PerRow;
 }
 
-// Raw deflate of filtered rows by our own matcher, into a buffer of its own size; with
-// Final false it ends at a byte boundary, ready for the next part.
+// Raw deflate of filtered rows by our own matcher, into a buffer of its bound (pages not
+// written are never touched); with Final false it ends at a byte boundary, ready for the
+// next part.
 std::unique_ptr<TBytes> DeflateResidueBytes(const uint8_t* data, size_t size, bool final) {
-  std::vector<uint8_t> stream;
-  stream.reserve(size / 2 + 1024);
-  DeflateResidues(data, size, final, stream);
-  auto p = std::make_unique<TBytes>(stream.size() + 6);
-  std::memcpy(p->Data(), stream.data(), stream.size());
-  p->Size = stream.size();
+  auto p = std::make_unique<TBytes>(DeflateResiduesBound(size) + 6);
+  p->Size = DeflateResidues(data, size, final, p->Data());
   return p;
 }
 
@@ -250,15 +247,14 @@ bool FilterAndDeflate(uint8_t* data, int32_t rows, size_t lineBytes, int32_t spl
     for (int32_t index = 0; index < 2; ++index)
       if (!filled[static_cast<size_t>(index)]) fill(bounds[index], bounds[index + 1]);
     if (residues) {
-      const std::unique_ptr<TBytes> raw = DeflateResidueBytes(data, size, true);
-      out = std::make_unique<TBytes>(raw->Size + 6);
+      out = std::make_unique<TBytes>(DeflateResiduesBound(size) + 6);
       uint8_t* d = out->Data();
       d[0] = 0x78;  // deflate, 32 KiB window
       d[1] = 0xDA;  // best compression, header check
-      std::memcpy(d + 2, raw->Data(), raw->Size);
+      const size_t n = DeflateResidues(data, size, true, d + 2);
       const uint32_t adler = libdeflate_adler32(1, data, size);
-      for (int i = 0; i < 4; ++i) d[2 + raw->Size + i] = static_cast<uint8_t>(adler >> (24 - 8 * i));
-      out->Size = raw->Size + 6;
+      for (int i = 0; i < 4; ++i) d[2 + n + i] = static_cast<uint8_t>(adler >> (24 - 8 * i));
+      out->Size = n + 6;
       return true;
     }
     TCompressor c(libdeflate_alloc_compressor(level));

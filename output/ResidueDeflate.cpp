@@ -89,7 +89,7 @@ constexpr int kCopyAlwaysPays = 32;
 // both costs no more than a code each.
 class TBlockSplitter {
  public:
-  TBlockSplitter(const uint8_t* data, std::vector<uint8_t>& out) : data_(data), writer_(out) {
+  TBlockSplitter(const uint8_t* data, uint8_t* out, size_t capacity) : data_(data), writer_(out, capacity) {
     chunk_.reserve(kChunkSymbols);
   }
 
@@ -112,11 +112,11 @@ class TBlockSplitter {
   // Whether the last chunk's symbols stood for at least BytesPerSymbol bytes each.
   bool Smooth(int bytesPerSymbol) const { return smooth_ >= bytesPerSymbol; }
 
-  void Finish(bool final) {
+  size_t Finish(bool final) {
     CloseChunk();
     writer_.Block(block_.data(), block_.size(), blockCounts_, data_ + blockStart_, blockEnd_ - blockStart_, final);
     if (!final) writer_.Align();
-    writer_.Finish();
+    return writer_.Finish();
   }
 
  private:
@@ -291,13 +291,27 @@ class TMatchFinder {
 
 }  // namespace
 
+size_t DeflateResiduesBound(size_t size) {
+  // Every block holds whole chunks but the last; each takes at most its bytes stored
+  // plus its overhead, and the stream ends with an empty stored block and a last byte.
+  const size_t blocks = size / kChunkSymbols + 2;
+  return size + 5 * (size / 65535 + blocks) + blocks * TDeflateBlockWriter::kBlockOverhead + 64;
+}
+
 void DeflateResidues(const uint8_t* data, size_t size, bool final, std::vector<uint8_t>& out,
                      const TResidueDeflateOptions& options) {
+  const size_t at = out.size();
+  out.resize(at + DeflateResiduesBound(size));
+  out.resize(at + DeflateResidues(data, size, final, out.data() + at, options));
+}
+
+size_t DeflateResidues(const uint8_t* data, size_t size, bool final, uint8_t* out,
+                       const TResidueDeflateOptions& options) {
   TResidueDeflateOptions o = options;
   o.MinMatch = std::clamp(o.MinMatch, 4, 8);
   o.MaxChain = std::max(o.MaxChain, 1);
   TMatchFinder finder(data, size, o);
-  TBlockSplitter blocks(data, out);
+  TBlockSplitter blocks(data, out, DeflateResiduesBound(size));
   blocks.Costs().Prime(data, std::min<size_t>(size, kChunkSymbols * 4));
   // The copy found one place back, waiting to be weighed against this place's.
   int prevLength = 0;
@@ -350,7 +364,7 @@ void DeflateResidues(const uint8_t* data, size_t size, bool final, std::vector<u
     ++p;
   }
   if (pending) blocks.Literal(data[p - 1]);
-  blocks.Finish(final);
+  return blocks.Finish(final);
 }
 
 }  // namespace capyra

@@ -28,9 +28,16 @@ struct TResidueDeflateOptions {
   int SkipShift = 6;
 };
 
-// Appends a raw deflate stream of data[0, size) to Out. With Final false the stream ends
+// The most bytes the stream of `size` bytes can take.
+size_t DeflateResiduesBound(size_t size);
+
+// Writes a raw deflate stream of data[0, size) to Out, which has room for
+// DeflateResiduesBound(size) bytes, and returns its size. With Final false the stream ends
 // with no final block, at a byte boundary (an empty stored block), so that another raw
 // stream can follow it.
+size_t DeflateResidues(const uint8_t* data, size_t size, bool final, uint8_t* out,
+                       const TResidueDeflateOptions& options = {});
+// The same, appended to Out.
 void DeflateResidues(const uint8_t* data, size_t size, bool final, std::vector<uint8_t>& out,
                      const TResidueDeflateOptions& options = {});
 
