@@ -146,8 +146,12 @@ TFilterStrategy ChooseStrategy(const TDIB& image, TPngAlpha alpha, int bpp, int 
   if (h < kBand * 2) return TFilterStrategy::PerRow;
   const int32_t count = std::min(kMaxBands, h / (kBand * 2));
   const size_t lineBytes = static_cast<size_t>(image.Width()) * bpp + 1;
+  // Band tops in the order they are tried: every other band first, spread over the whole
+  // picture, then the ones between.
   std::vector<int32_t> tops;
-  for (int32_t k = 0; k < count; ++k) tops.push_back(static_cast<int32_t>(int64_t{h - kBand} * (2 * k + 1) / (2 * count)));
+  for (const int32_t start : {0, 1})
+    for (int32_t k = start; k < count; k += 2)
+      tops.push_back(static_cast<int32_t>(int64_t{h - kBand} * (2 * k + 1) / (2 * count)));
   TCompressor c(libdeflate_alloc_compressor(std::min(level, kTrialLevel)));
   if (!c) throw std::bad_alloc();
   TBytes band(lineBytes * kBand);
@@ -155,7 +159,11 @@ TFilterStrategy ChooseStrategy(const TDIB& image, TPngAlpha alpha, int bpp, int 
   // Compressed sizes: unfiltered, row by row.
   std::array<size_t, 2> sizes{};
   std::vector<uint8_t> residues;
-  for (const int32_t top : tops) {
+  for (size_t k = 0; k < tops.size(); ++k) {
+    // Half the bands decide alone when one way is far ahead (a third smaller, or the
+    // unfiltered one a fifth smaller): the rest could not turn it round.
+    if (k == (tops.size() + 1) / 2 && (sizes[0] * 3 >= sizes[1] * 4 || sizes[0] * 5 <= sizes[1] * 4)) break;
+    const int32_t top = tops[k];
     for (const TFilterStrategy strategy : {TFilterStrategy::NoFilter, TFilterStrategy::PerRow}) {
       FilterRows(image, alpha, bpp, strategy, top, top + kBand, band.Data());
       if (strategy == TFilterStrategy::NoFilter) {
