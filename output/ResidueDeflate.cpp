@@ -79,6 +79,9 @@ constexpr int kNearChain = 8;
 // Places ahead whose hash slots are fetched early.
 constexpr size_t kPrefetchAhead = 4;
 
+// Places hashed at each end of a copy of SparseCopy bytes or more.
+constexpr size_t kSparseEnds = 16;
+
 // Places inside copies at least this long are hashed for long copies only.
 constexpr int kShortCopy = 32;
 
@@ -310,6 +313,7 @@ size_t DeflateResidues(const uint8_t* data, size_t size, bool final, uint8_t* ou
   TResidueDeflateOptions o = options;
   o.MinMatch = std::clamp(o.MinMatch, 4, 8);
   o.MaxChain = std::max(o.MaxChain, 1);
+  o.SparseCopy = std::max(o.SparseCopy, 2 * static_cast<int>(kSparseEnds));
   TMatchFinder finder(data, size, o);
   TBlockSplitter blocks(data, out, DeflateResiduesBound(size));
   blocks.Costs().Prime(data, std::min<size_t>(size, kChunkSymbols * 4));
@@ -335,8 +339,13 @@ size_t DeflateResidues(const uint8_t* data, size_t size, bool final, uint8_t* ou
       const size_t end = p - 1 + static_cast<size_t>(prevLength);
       if (prevLength < kShortCopy) {
         for (size_t q = p + 1; q < end; ++q) finder.Insert(q);
-      } else {
+      } else if (prevLength < o.SparseCopy) {
         for (size_t q = p + 1; q < end; ++q) finder.InsertLong(q);
+      } else {
+        // A copy this long lies in a flat stretch: hashing its first and last places
+        // finds what follows as well as hashing them all, at a fraction of the cost.
+        for (size_t q = p + 1; q < p + kSparseEnds; ++q) finder.InsertLong(q);
+        for (size_t q = end - kSparseEnds; q < end; ++q) finder.InsertLong(q);
       }
       p = end;
       pending = false;

@@ -26,6 +26,8 @@ struct TResidueDeflateOptions {
   // After 2^SkipShift places in a row without a copy (noise), the search steps over one
   // place more for each further 2^SkipShift, until a copy is found (0: never).
   int SkipShift = 6;
+  // Inside a copy this long only the places near its ends are hashed.
+  int SparseCopy = 258;
 };
 
 // The most bytes the stream of `size` bytes can take.
