@@ -2,7 +2,6 @@
 
 #include <algorithm>
 #include <array>
-#include <vector>
 
 namespace capyra {
 
@@ -10,8 +9,7 @@ namespace {
 
 // Turns counts sorted ascending into optimal (unlimited) code lengths in place: the
 // two-queue construction done in one array (Moffat and Katajainen), the longest code first.
-void MinimumRedundancyLengths(std::vector<uint32_t>& a) {
-  const int n = static_cast<int>(a.size());
+void MinimumRedundancyLengths(uint32_t* a, int n) {
   if (n == 1) {
     a[0] = 1;
     return;
@@ -54,22 +52,25 @@ void MinimumRedundancyLengths(std::vector<uint32_t>& a) {
 }  // namespace
 
 void HuffmanLengths(const uint32_t* counts, int symbols, int maxLength, uint8_t* lengths) {
-  std::vector<std::pair<uint32_t, int>> used;
+  // Symbols that occur, as count << 16 | symbol: sorted by count, ties by symbol. Counts
+  // stay far below 2^48.
+  std::array<uint64_t, 320> used{};
+  int n = 0;
   for (int s = 0; s < symbols; ++s) {
     lengths[s] = 0;
-    if (counts[s]) used.emplace_back(counts[s], s);
+    if (counts[s]) used[static_cast<size_t>(n++)] = uint64_t{counts[s]} << 16 | static_cast<uint64_t>(s);
   }
   // A code of one word is not complete: give the first symbols that do not occur a word each.
-  for (int s = 0; used.size() < 2 && s < symbols; ++s)
-    if (!counts[s]) used.emplace_back(1, s);
-  std::sort(used.begin(), used.end());
-  std::vector<uint32_t> a(used.size());
-  for (size_t i = 0; i < used.size(); ++i) a[i] = used[i].first;
-  MinimumRedundancyLengths(a);
+  for (int s = 0; n < 2 && s < symbols; ++s)
+    if (!counts[s]) used[static_cast<size_t>(n++)] = uint64_t{1} << 16 | static_cast<uint64_t>(s);
+  std::sort(used.begin(), used.begin() + n);
+  std::array<uint32_t, 320> a{};
+  for (int i = 0; i < n; ++i) a[static_cast<size_t>(i)] = static_cast<uint32_t>(used[static_cast<size_t>(i)] >> 16);
+  MinimumRedundancyLengths(a.data(), n);
   // Lengths past the limit: the count of each length, made to fit again by moving a code
   // of the longest length up under a shorter one until the Kraft sum is exactly one.
   std::array<int, 64> perLength{};
-  for (const uint32_t len : a) ++perLength[std::min<uint32_t>(len, static_cast<uint32_t>(maxLength))];
+  for (int i = 0; i < n; ++i) ++perLength[std::min<uint32_t>(a[static_cast<size_t>(i)], static_cast<uint32_t>(maxLength))];
   uint64_t kraft = 0;
   for (int len = 1; len <= maxLength; ++len) kraft += static_cast<uint64_t>(perLength[len]) << (maxLength - len);
   while (kraft > (uint64_t{1} << maxLength)) {
@@ -86,7 +87,7 @@ void HuffmanLengths(const uint32_t* counts, int symbols, int maxLength, uint8_t*
   // The rarest symbols take the longest codes.
   size_t i = 0;
   for (int len = maxLength; len > 0; --len)
-    for (int k = 0; k < perLength[len]; ++k) lengths[used[i++].second] = static_cast<uint8_t>(len);
+    for (int k = 0; k < perLength[len]; ++k) lengths[used[i++] & 0xFFFF] = static_cast<uint8_t>(len);
 }
 
 void CanonicalCodes(const uint8_t* lengths, int symbols, uint16_t* codes) {

@@ -8,7 +8,7 @@ namespace capyra {
 // lengths[s] := the code length of symbol s (0 for a symbol that never occurs), no longer
 // than maxLength, for a code that costs close to the least total bits for these counts.
 // At least two symbols get a code, even when fewer occur, so that the code is complete.
-// Symbols must not outnumber 2^maxLength.
+// Symbols must not outnumber 2^maxLength, nor 320.
 void HuffmanLengths(const uint32_t* counts, int symbols, int maxLength, uint8_t* lengths);
 
 // codes[s] := the canonical code word of symbol s, bit-reversed, as it is written first
