@@ -2,7 +2,6 @@
 // composing a 4K lasso capture against the same steps in OpenCV.
 #include <benchmark/benchmark.h>
 #include <jpeglib.h>
-#include <png.h>
 
 #include <cmath>
 #include <cstdlib>
@@ -10,6 +9,7 @@
 #include <vector>
 
 #include "bench/BenchImages.h"
+#include "bench/LibpngLevel9.h"
 #include "capture/CaptureComposition.h"
 #include "output/JpegEncoder.h"
 #include "output/PngEncoder.h"
@@ -37,36 +37,10 @@ void PngCapyra(benchmark::State& state, const TDIBmp& pic) {
   state.counters["bytes"] = static_cast<double>(bytes);
 }
 
-void AppendPngData(png_structp png, png_bytep data, png_size_t size) {
-  static_cast<std::string*>(png_get_io_ptr(png))->append(reinterpret_cast<const char*>(data), size);
-}
-void FlushNothing(png_structp) {}
-
-// libpng at zlib level 9 with its default (adaptive) filters, from the 24-bit rows.
-std::string LibpngLevel9(const TDIBmp& pic) {
-  std::string out;
-  png_structp png = png_create_write_struct(PNG_LIBPNG_VER_STRING, nullptr, nullptr, nullptr);
-  png_infop info = png_create_info_struct(png);
-  if (setjmp(png_jmpbuf(png))) {
-    png_destroy_write_struct(&png, &info);
-    return {};
-  }
-  png_set_write_fn(png, &out, AppendPngData, FlushNothing);
-  png_set_compression_level(png, 9);
-  png_set_IHDR(png, info, static_cast<png_uint_32>(pic.Width()), static_cast<png_uint_32>(pic.Height()), 8,
-               PNG_COLOR_TYPE_RGB, PNG_INTERLACE_NONE, PNG_COMPRESSION_TYPE_DEFAULT, PNG_FILTER_TYPE_DEFAULT);
-  png_write_info(png, info);
-  png_set_bgr(png);
-  for (int y = 0; y < pic.Height(); ++y) png_write_row(png, pic.ScanLine(y));
-  png_write_end(png, info);
-  png_destroy_write_struct(&png, &info);
-  return out;
-}
-
 void PngLibpng9(benchmark::State& state, const TDIBmp& pic) {
   size_t bytes = 0;
   for (auto _ : state) {
-    const std::string out = LibpngLevel9(pic);
+    const std::string out = LibpngLevel9(pic, false);
     bytes = out.size();
     benchmark::DoNotOptimize(out.data());
   }

@@ -18,6 +18,7 @@
 #include "gfx/kernels/RowBands.h"
 #include "output/DeflateBlocks.h"
 #include "output/PngFilterKernels.h"
+#include "output/ResidueDeflate.h"
 
 namespace capyra {
 
@@ -131,54 +132,68 @@ void FilterRows(const TDIB& image, TPngAlpha alpha, int bpp, TFilterStrategy str
 // The trial needs no more than this level to tell the strategies apart.
 constexpr int kTrialLevel = 6;
 
-// Picks the strategy by compressing a few bands of 32 rows, spread evenly over the
-// picture, both ways. Unfiltered pictures gain from repetitions a few rows apart, so a
-// band shorter than this undervalues them. The top and bottom bands go first; when they
-// leave one way more than a seventh ahead, that way is taken, and otherwise the bands in
-// between decide with them. The trial runs on the calling thread: its pieces are too
-// short to be worth a helper that may come late, and a late one would keep the row
-// scheduler from sharing the long filtering and deflating that follow. Small pictures
-// are filtered row by row without a trial.
+// Picks the strategy by compressing eight bands of 16 rows, spread evenly over the picture,
+// both ways (unfiltered with libdeflate, filtered with our matcher, as they will be):
+// fewer, taller bands miss what lies between them (a gradient desktop's glows and panels).
+// Unfiltered pictures gain from repetitions further apart than a band's rows, so they are
+// chosen while their bands take up to a tenth more than the filtered ones. The trial runs
+// on the calling thread: its pieces are too short to be worth a helper that may come late,
+// and a late one would keep the row scheduler from sharing the long filtering and
+// deflating that follow. Small pictures are filtered row by row without a trial.
 TFilterStrategy ChooseStrategy(const TDIB& image, TPngAlpha alpha, int bpp, int level) {
-  constexpr int32_t kBand = 32, kMaxBands = 4;
+  constexpr int32_t kBand = 16, kMaxBands = 8;
   const int32_t h = image.Height();
   if (h < kBand * 2) return TFilterStrategy::PerRow;
   const int32_t count = std::min(kMaxBands, h / (kBand * 2));
   const size_t lineBytes = static_cast<size_t>(image.Width()) * bpp + 1;
-  // Band tops in the order they are tried: the outer two, then the ones between.
+  // Band tops in the order they are tried: every other band first, spread over the whole
+  // picture, then the ones between.
   std::vector<int32_t> tops;
-  auto top = [&](int32_t k) { return static_cast<int32_t>(int64_t{h - kBand} * (2 * k + 1) / (2 * count)); };
-  tops.push_back(top(0));
-  if (count > 1) tops.push_back(top(count - 1));
-  for (int32_t k = 1; k + 1 < count; ++k) tops.push_back(top(k));
+  for (const int32_t start : {0, 1})
+    for (int32_t k = start; k < count; k += 2)
+      tops.push_back(static_cast<int32_t>(int64_t{h - kBand} * (2 * k + 1) / (2 * count)));
   TCompressor c(libdeflate_alloc_compressor(std::min(level, kTrialLevel)));
   if (!c) throw std::bad_alloc();
   TBytes band(lineBytes * kBand);
   TBytes packed(libdeflate_deflate_compress_bound(c.get(), band.Capacity()));
   // Compressed sizes: unfiltered, row by row.
   std::array<size_t, 2> sizes{};
-  auto stage = [&](size_t from, size_t to) {
-    for (size_t k = from; k < to; ++k) {
-      for (const TFilterStrategy strategy : {TFilterStrategy::NoFilter, TFilterStrategy::PerRow}) {
-        FilterRows(image, alpha, bpp, strategy, tops[k], tops[k] + kBand, band.Data());
-        sizes[strategy == TFilterStrategy::NoFilter ? 0 : 1] +=
-            libdeflate_deflate_compress(c.get(), band.Data(), band.Capacity(), packed.Data(), packed.Capacity());
+  std::vector<uint8_t> residues;
+  for (size_t k = 0; k < tops.size(); ++k) {
+    // Half the bands decide alone when one way is far ahead (a third smaller, or the
+    // unfiltered one a fifth smaller): the rest could not turn it round.
+    if (k == (tops.size() + 1) / 2 && (sizes[0] * 3 >= sizes[1] * 4 || sizes[0] * 5 <= sizes[1] * 4)) break;
+    const int32_t top = tops[k];
+    for (const TFilterStrategy strategy : {TFilterStrategy::NoFilter, TFilterStrategy::PerRow}) {
+      FilterRows(image, alpha, bpp, strategy, top, top + kBand, band.Data());
+      if (strategy == TFilterStrategy::NoFilter) {
+        sizes[0] += libdeflate_deflate_compress(c.get(), band.Data(), band.Capacity(), packed.Data(), packed.Capacity());
+      } else {
+        residues.clear();
+        DeflateResidues(band.Data(), band.Capacity(), true, residues);
+        sizes[1] += residues.size();
       }
     }
-  };
-  const size_t outer = std::min<size_t>(2, tops.size());
-  stage(0, outer);
-  const size_t small = std::min(sizes[0], sizes[1]), large = std::max(sizes[0], sizes[1]);
-  if (large * 7 <= small * 8) stage(outer, tops.size());
-  return sizes[0] <= sizes[1] ? TFilterStrategy::NoFilter : TFilterStrategy::PerRow;
+  }
+  return sizes[0] * 10 <= sizes[1] * 11 ? TFilterStrategy::NoFilter : TFilterStrategy::PerRow;
+}
+
+// Raw deflate of filtered rows by our own matcher, into a buffer of its bound (pages not
+// written are never touched); with Final false it ends at a byte boundary, ready for the
+// next part.
+std::unique_ptr<TBytes> DeflateResidueBytes(const uint8_t* data, size_t size, bool final) {
+  auto p = std::make_unique<TBytes>(DeflateResiduesBound(size) + 6);
+  p->Size = DeflateResidues(data, size, final, p->Data());
+  return p;
 }
 
 // Fills the rows of the filtered stream (fill(first, last) writes rows [first, last) of
-// Data, lineBytes each) and deflates them as one zlib stream into Out. Where the row
+// Data, lineBytes each) and deflates them as one zlib stream into Out: filtered rows
+// (Residues) with our matcher, unfiltered ones with libdeflate at Level. Where the row
 // scheduler's helper is free, each thread fills and deflates a part of the rows, with no
 // wait between the two steps; the first part's last block is then marked as not the last,
 // an empty stored block brings it to a byte boundary, and the second part follows.
-bool FilterAndDeflate(uint8_t* data, int32_t rows, size_t lineBytes, int32_t splitRow, int level,
+bool FilterAndDeflate(uint8_t* data, int32_t rows, size_t lineBytes, int32_t splitRow, int level, bool residues,
                       const std::function<void(int32_t, int32_t)>& fill, std::unique_ptr<TBytes>& out) {
   const size_t size = lineBytes * static_cast<size_t>(rows);
   const int32_t bounds[3] = {0, splitRow, rows};
@@ -191,6 +206,12 @@ bool FilterAndDeflate(uint8_t* data, int32_t rows, size_t lineBytes, int32_t spl
     const size_t len = lineBytes * static_cast<size_t>(bounds[index + 1]) - from;
     fill(bounds[index], bounds[index + 1]);
     filled[static_cast<size_t>(index)] = true;
+    if (residues) {
+      parts[static_cast<size_t>(index)] = DeflateResidueBytes(data + from, len, index == 1);
+      adlers[static_cast<size_t>(index)] = libdeflate_adler32(1, data + from, len);
+      done[static_cast<size_t>(index)] = true;
+      return;
+    }
     TCompressor c(libdeflate_alloc_compressor(level));
     if (!c) return;
     // Room for the empty stored block after the first part.
@@ -233,6 +254,17 @@ bool FilterAndDeflate(uint8_t* data, int32_t rows, size_t lineBytes, int32_t spl
   if (!split || oneThread || !done[0] || !done[1]) {
     for (int32_t index = 0; index < 2; ++index)
       if (!filled[static_cast<size_t>(index)]) fill(bounds[index], bounds[index + 1]);
+    if (residues) {
+      out = std::make_unique<TBytes>(DeflateResiduesBound(size) + 6);
+      uint8_t* d = out->Data();
+      d[0] = 0x78;  // deflate, 32 KiB window
+      d[1] = 0xDA;  // best compression, header check
+      const size_t n = DeflateResidues(data, size, true, d + 2);
+      const uint32_t adler = libdeflate_adler32(1, data, size);
+      for (int i = 0; i < 4; ++i) d[2 + n + i] = static_cast<uint8_t>(adler >> (24 - 8 * i));
+      out->Size = n + 6;
+      return true;
+    }
     TCompressor c(libdeflate_alloc_compressor(level));
     if (!c) return false;
     const size_t capacity = libdeflate_zlib_compress_bound(c.get(), size);
@@ -286,7 +318,8 @@ bool EncodePng(const TDIB& image, TPngAlpha alpha, int level, std::string& out) 
     const auto fill = [&](int32_t first, int32_t last) {
       FilterRows(image, alpha, bpp, strategy, first, last, filtered.Data() + lineBytes * static_cast<size_t>(first));
     };
-    if (!FilterAndDeflate(filtered.Data(), h, lineBytes, splitRow, level, fill, zdata)) return false;
+    const bool residues = strategy == TFilterStrategy::PerRow && !quick;
+    if (!FilterAndDeflate(filtered.Data(), h, lineBytes, splitRow, level, residues, fill, zdata)) return false;
     const size_t zsize = zdata->Size;
 
     // Written straight into Out, which is put back as it was should memory run out.

@@ -1,8 +1,8 @@
 #pragma once
 // The capture's PNG encoder: 8 bits per channel, RGB or RGBA; screen pictures unfiltered
 // and photographs with a row filter chosen for each row (a short trial tells them apart);
-// deflate through libdeflate at a level that keeps files no larger than zlib's level 9
-// gives, on two threads where the second core is free.
+// unfiltered rows deflated by libdeflate, filtered rows by our own matcher for filter
+// residues (output/ResidueDeflate), on two threads where the second core is free.
 #include <string>
 
 #include "gfx/DIBmp.h"

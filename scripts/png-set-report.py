@@ -2,7 +2,7 @@
 """Prints, per picture of the PNG set, our writer against libpng at level 9: the median
 wall times and their ratio, both file sizes, and whether the row meets the goal (a file
 no larger than libpng's; at 4K a time of at most 0.15 of libpng's, 0.08 on the desktop
-picture).
+picture). Exits 1 when a row fails.
 
     build/capyra_bench --benchmark_filter=png_set/ --benchmark_repetitions=5 \\
         --benchmark_enable_random_interleaving=true --benchmark_out=out.json \\
@@ -37,7 +37,7 @@ def main(path):
     print(f"{'picture':20} {'capyra ms':>10} {'libpng9 ms':>10} {'ratio':>6} {'goal':>5} "
           f"{'capyra bytes':>13} {'libpng9 bytes':>13}  result")
     failed = 0
-    for picture in times:
+    for picture in sorted(times):
         t = times[picture]
         if "capyra" not in t or "libpng9" not in t:
             continue
