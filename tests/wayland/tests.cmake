@@ -30,7 +30,7 @@ if(TARGET capyra)
   target_link_libraries(capyra_wl_drop_target PRIVATE PkgConfig::CAPYRA_WAYLAND)
 
   foreach(name IN ITEMS full_matches_grim two_outputs scaled_output messages overlay_capture thumbnail overlay_two_outputs overlay_scaled_output clipboard window_in_front
-      thumbnail_drag_out thumbnail_menu turned_outputs thumbnail_scaled)
+      thumbnail_drag_out thumbnail_menu turned_outputs thumbnail_scaled lasso)
     add_test(NAME e2e.wayland.${name} COMMAND bash ${CMAKE_SOURCE_DIR}/tests/wayland/${name}.sh)
     set_tests_properties(e2e.wayland.${name} PROPERTIES
       LABELS e2e TIMEOUT 120
