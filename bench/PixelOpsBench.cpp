@@ -1,15 +1,18 @@
 // Pixel operations on a 4K screen against the speed of light (memset, memcpy) and the
 // nearest operations of pixman and OpenCV, all on the same 3840x2160 pictures. Each peer
-// has a table of rows, one per operation, registered as "<operation>/<peer>".
+// has a table of rows, one per operation, registered as "<operation>/<peer>"; ours and
+// OpenCV's also as "<operation>/<peer>_1t", on one thread (bench/OneThread.h).
 #include <benchmark/benchmark.h>
 
 #include <cstring>
 #include <functional>
 #include <memory>
+#include <optional>
 #include <span>
 #include <string>
 
 #include "bench/BenchImages.h"
+#include "bench/OneThread.h"
 #include "gfx/ColorHelpers.h"
 #include "gfx/ops/PixelOps.h"
 
@@ -40,6 +43,7 @@ struct TPixelOpRow {
 struct TPeerTable {
   const char* Peer;
   std::span<const TPixelOpRow> Rows;
+  bool Threads;  // runs on more than one thread unless told: registered on one thread too
 };
 
 // The destination of every operation of one bit count: one buffer shared by capyra and
@@ -380,18 +384,20 @@ const TPixelOpRow kOpenCVRows[] = {
 #endif
 
 const TPeerTable kPeers[] = {
-    {"capyra", kCapyraRows},
-    {"memset", kMemsetRows},
-    {"memcpy", kMemcpyRows},
+    {"capyra", kCapyraRows, true},
+    {"memset", kMemsetRows, false},
+    {"memcpy", kMemcpyRows, false},
 #ifdef CAPYRA_BENCH_PIXMAN
-    {"pixman", kPixmanRows},
+    {"pixman", kPixmanRows, false},
 #endif
 #ifdef CAPYRA_BENCH_OPENCV
-    {"opencv", kOpenCVRows},
+    {"opencv", kOpenCVRows, true},
 #endif
 };
 
-void RunRow(benchmark::State& state, const TPixelOpRow& row) {
+void RunRow(benchmark::State& state, const TPixelOpRow& row, bool oneThread) {
+  std::optional<TOneThread> one;
+  if (oneThread) one.emplace();
   const TLoop loop = row.SetUp();
   for (auto _ : state) {
     loop();
@@ -403,9 +409,13 @@ void RunRow(benchmark::State& state, const TPixelOpRow& row) {
 [[maybe_unused]] const bool kRegistered = [] {
   for (const TPeerTable& peer : kPeers) {
     for (const TPixelOpRow& row : peer.Rows) {
-      const std::string name = std::string(row.Operation) + "/" + peer.Peer;
-      benchmark::RegisterBenchmark(name.c_str(), [&row](benchmark::State& state) { RunRow(state, row); })
-          ->Unit(benchmark::kMicrosecond);
+      for (const bool oneThread : {false, true}) {
+        if (oneThread && !peer.Threads) continue;
+        const std::string name = std::string(row.Operation) + "/" + peer.Peer + (oneThread ? "_1t" : "");
+        benchmark::RegisterBenchmark(name.c_str(),
+                                     [&row, oneThread](benchmark::State& state) { RunRow(state, row, oneThread); })
+            ->Unit(benchmark::kMicrosecond);
+      }
     }
   }
   return true;

@@ -6,6 +6,7 @@
 #include <vector>
 
 #include "bench/BenchImages.h"
+#include "bench/OneThread.h"
 #include "gfx/ops/BoxFilter.h"
 #include "gfx/ops/Resample.h"
 #include "gfx/ops/Warp.h"
@@ -54,7 +55,7 @@ void Zoom8Capyra(benchmark::State& state) {
     benchmark::ClobberMemory();
   }
 }
-CAPYRA_BENCH(Zoom8Capyra, "zoom8_nearest_4k24", "capyra");
+CAPYRA_BENCH_BOTH(Zoom8Capyra, "zoom8_nearest_4k24", "capyra");
 
 void Zoom8Memcpy(benchmark::State& state) {
   const TDIBmp& src = DesktopPicture(true, 24);
@@ -74,7 +75,7 @@ void Zoom15Capyra(benchmark::State& state) {
     benchmark::ClobberMemory();
   }
 }
-CAPYRA_BENCH(Zoom15Capyra, "zoom1.5_linear_4k24", "capyra");
+CAPYRA_BENCH_BOTH(Zoom15Capyra, "zoom1.5_linear_4k24", "capyra");
 
 void Super045Capyra(benchmark::State& state) {
   const TDIBmp& src = DesktopPicture(true, 32);
@@ -84,7 +85,7 @@ void Super045Capyra(benchmark::State& state) {
     benchmark::ClobberMemory();
   }
 }
-CAPYRA_BENCH(Super045Capyra, "super0.45_4k32", "capyra");
+CAPYRA_BENCH_BOTH(Super045Capyra, "super0.45_4k32", "capyra");
 
 void Lanczos05Capyra(benchmark::State& state) {
   const TDIBmp& src = DesktopPicture(true, 32);
@@ -94,7 +95,7 @@ void Lanczos05Capyra(benchmark::State& state) {
     benchmark::ClobberMemory();
   }
 }
-CAPYRA_BENCH(Lanczos05Capyra, "lanczos0.5_4k32", "capyra");
+CAPYRA_BENCH_BOTH(Lanczos05Capyra, "lanczos0.5_4k32", "capyra");
 
 void Cubic15Capyra(benchmark::State& state) {
   const TDIBmp& src = DesktopPicture(true, 32);
@@ -104,7 +105,7 @@ void Cubic15Capyra(benchmark::State& state) {
     benchmark::ClobberMemory();
   }
 }
-CAPYRA_BENCH(Cubic15Capyra, "cubic1.5_4k32", "capyra");
+CAPYRA_BENCH_BOTH(Cubic15Capyra, "cubic1.5_4k32", "capyra");
 
 void Box7x11Capyra(benchmark::State& state) {
   TDIBmp b;
@@ -114,7 +115,7 @@ void Box7x11Capyra(benchmark::State& state) {
     benchmark::ClobberMemory();
   }
 }
-CAPYRA_BENCH(Box7x11Capyra, "box7x7x11_1080p32", "capyra");
+CAPYRA_BENCH_BOTH(Box7x11Capyra, "box7x7x11_1080p32", "capyra");
 
 void WarpLinearCapyra(benchmark::State& state) {
   const TDIBmp& src = WarpSource();
@@ -124,7 +125,7 @@ void WarpLinearCapyra(benchmark::State& state) {
     benchmark::ClobberMemory();
   }
 }
-CAPYRA_BENCH(WarpLinearCapyra, "warp_linear_900x500", "capyra");
+CAPYRA_BENCH_BOTH(WarpLinearCapyra, "warp_linear_900x500", "capyra");
 
 void WarpCubicCapyra(benchmark::State& state) {
   const TDIBmp& src = WarpSource();
@@ -134,7 +135,7 @@ void WarpCubicCapyra(benchmark::State& state) {
     benchmark::ClobberMemory();
   }
 }
-CAPYRA_BENCH(WarpCubicCapyra, "warp_cubic_900x500", "capyra");
+CAPYRA_BENCH_BOTH(WarpCubicCapyra, "warp_cubic_900x500", "capyra");
 
 #ifdef CAPYRA_BENCH_OPENCV
 void ResizeOpenCv(benchmark::State& state, bool uhd32, const TRect* region, int w, int h, int interpolation) {
@@ -148,15 +149,15 @@ void ResizeOpenCv(benchmark::State& state, bool uhd32, const TRect* region, int 
   }
 }
 void Zoom8OpenCv(benchmark::State& s) { ResizeOpenCv(s, false, &kZoom8Region, kW, kH, cv::INTER_NEAREST); }
-CAPYRA_BENCH(Zoom8OpenCv, "zoom8_nearest_4k24", "opencv");
+CAPYRA_BENCH_BOTH(Zoom8OpenCv, "zoom8_nearest_4k24", "opencv");
 void Zoom15OpenCv(benchmark::State& s) { ResizeOpenCv(s, false, &kZoom15Region, kW, kH, cv::INTER_LINEAR); }
-CAPYRA_BENCH(Zoom15OpenCv, "zoom1.5_linear_4k24", "opencv");
+CAPYRA_BENCH_BOTH(Zoom15OpenCv, "zoom1.5_linear_4k24", "opencv");
 void Super045OpenCv(benchmark::State& s) { ResizeOpenCv(s, true, nullptr, 1728, 972, cv::INTER_AREA); }
-CAPYRA_BENCH(Super045OpenCv, "super0.45_4k32", "opencv");
+CAPYRA_BENCH_BOTH(Super045OpenCv, "super0.45_4k32", "opencv");
 void Lanczos05OpenCv(benchmark::State& s) { ResizeOpenCv(s, true, nullptr, 1920, 1080, cv::INTER_LANCZOS4); }
-CAPYRA_BENCH(Lanczos05OpenCv, "lanczos0.5_4k32", "opencv");
+CAPYRA_BENCH_BOTH(Lanczos05OpenCv, "lanczos0.5_4k32", "opencv");
 void Cubic15OpenCv(benchmark::State& s) { ResizeOpenCv(s, true, &kZoom15Region, kW, kH, cv::INTER_CUBIC); }
-CAPYRA_BENCH(Cubic15OpenCv, "cubic1.5_4k32", "opencv");
+CAPYRA_BENCH_BOTH(Cubic15OpenCv, "cubic1.5_4k32", "opencv");
 
 void Box7x11OpenCv(benchmark::State& state) {
   TDIBmp b;
@@ -167,7 +168,7 @@ void Box7x11OpenCv(benchmark::State& state) {
     benchmark::ClobberMemory();
   }
 }
-CAPYRA_BENCH(Box7x11OpenCv, "box7x7x11_1080p32", "opencv");
+CAPYRA_BENCH_BOTH(Box7x11OpenCv, "box7x7x11_1080p32", "opencv");
 
 void WarpOpenCv(benchmark::State& state, int interpolation) {
   const TDIBmp& src = WarpSource();
@@ -186,9 +187,9 @@ void WarpOpenCv(benchmark::State& state, int interpolation) {
   }
 }
 void WarpLinearOpenCv(benchmark::State& s) { WarpOpenCv(s, cv::INTER_LINEAR); }
-CAPYRA_BENCH(WarpLinearOpenCv, "warp_linear_900x500", "opencv");
+CAPYRA_BENCH_BOTH(WarpLinearOpenCv, "warp_linear_900x500", "opencv");
 void WarpCubicOpenCv(benchmark::State& s) { WarpOpenCv(s, cv::INTER_CUBIC); }
-CAPYRA_BENCH(WarpCubicOpenCv, "warp_cubic_900x500", "opencv");
+CAPYRA_BENCH_BOTH(WarpCubicOpenCv, "warp_cubic_900x500", "opencv");
 #endif
 
 }  // namespace

@@ -12,24 +12,27 @@ using V = TVecAvx2;
 
 #include "gfx/kernels/PrimsVector.inl"
 
-// Eight three-byte pixels: twelve bytes into each 128-bit half, spread by a byte shuffle.
+// Eight three-byte pixels: one 32-byte load, its first twelve bytes kept in the low
+// 128-bit half and the next twelve moved to the high one by a lane permute, then spread
+// by a byte shuffle. One load per eight pixels instead of two (a few per cent when the
+// rows are in the cache; from memory both wait on the same bytes).
 void Copy24To32(const uint8_t* src, uint32_t* dst, int32_t count) {
   const __m256i spread = _mm256_setr_epi8(0, 1, 2, -1, 3, 4, 5, -1, 6, 7, 8, -1, 9, 10, 11, -1,  //
                                           0, 1, 2, -1, 3, 4, 5, -1, 6, 7, 8, -1, 9, 10, 11, -1);
+  const __m256i halves = _mm256_setr_epi32(0, 1, 2, 0, 3, 4, 5, 0);
   const __m256i alpha = _mm256_set1_epi32(static_cast<int>(0xFF000000u));
   auto eight = [&](const uint8_t* s) {
-    const __m256i v =
-        _mm256_inserti128_si256(_mm256_castsi128_si256(_mm_loadu_si128(reinterpret_cast<const __m128i*>(s))),
-                                _mm_loadu_si128(reinterpret_cast<const __m128i*>(s + 12)), 1);
+    const __m256i v = _mm256_permutevar8x32_epi32(_mm256_loadu_si256(reinterpret_cast<const __m256i*>(s)), halves);
     return _mm256_or_si256(_mm256_shuffle_epi8(v, spread), alpha);
   };
   int32_t i = 0;
-  // The last load reads 28 bytes from 3i: inside the row while i + 10 <= count.
-  for (; i + 18 <= count; i += 16) {
+  // A load reads 32 bytes from 3i: inside the row while 3i + 32 <= 3 count, that is
+  // i + 11 <= count (i + 19 for the second load of a step, at 3i + 24).
+  for (; i + 19 <= count; i += 16) {
     _mm256_storeu_si256(reinterpret_cast<__m256i*>(dst + i), eight(src + 3 * i));
     _mm256_storeu_si256(reinterpret_cast<__m256i*>(dst + i + 8), eight(src + 3 * i + 24));
   }
-  for (; i + 10 <= count; i += 8) _mm256_storeu_si256(reinterpret_cast<__m256i*>(dst + i), eight(src + 3 * i));
+  for (; i + 11 <= count; i += 8) _mm256_storeu_si256(reinterpret_cast<__m256i*>(dst + i), eight(src + 3 * i));
   if (i < count) ScalarPrims().Copy24To32(src + 3 * i, dst + i, count - i);
 }
 

@@ -13,6 +13,8 @@
 #include <thread>
 #include <utility>
 
+#include "gfx/kernels/RowSharingPause.h"
+
 namespace capyra {
 
 namespace {
@@ -63,41 +65,6 @@ bool TwoCores() {
   return two;
 }
 
-// Keeps sharing off for a while after the helper has kept a caller waiting. Each wait
-// doubles the pause (up to a second); only a run of tasks shared without one halves it
-// again. On a busy machine, where the helper is late every few tasks, the pause soon
-// stays near a second and costs one late chunk a second at most; on a quiet one, where
-// a late helper is a rare accident, sharing comes back after a few milliseconds.
-class TBackOff {
- public:
-  bool Paused(TClock::time_point now) const {
-    return g_backOff.load(std::memory_order_relaxed) && now.time_since_epoch().count() < until_.load(std::memory_order_relaxed);
-  }
-  void Waited(TClock::time_point now) {
-    // Switched off, a late helper leaves nothing behind that could pause a later task.
-    if (!g_backOff.load(std::memory_order_relaxed)) return;
-    cleanRun_.store(0, std::memory_order_relaxed);
-    const int64_t pause = std::min<int64_t>(pause_.load(std::memory_order_relaxed) * 2, kMaxPause);
-    pause_.store(pause, std::memory_order_relaxed);
-    until_.store(now.time_since_epoch().count() + pause, std::memory_order_relaxed);
-  }
-  void Shared() {
-    const int64_t pause = pause_.load(std::memory_order_relaxed);
-    if (pause <= kMinPause || cleanRun_.fetch_add(1, std::memory_order_relaxed) + 1 < kCleanRun) return;
-    cleanRun_.store(0, std::memory_order_relaxed);
-    pause_.store(std::max(kMinPause, pause / 2), std::memory_order_relaxed);
-  }
-
- private:
-  static constexpr int64_t kMinPause = std::chrono::nanoseconds(std::chrono::milliseconds(8)).count();
-  static constexpr int64_t kMaxPause = std::chrono::nanoseconds(std::chrono::seconds(1)).count();
-  // Tasks shared in a row without a late helper that halve the pause.
-  static constexpr int32_t kCleanRun = 16;
-  std::atomic<int64_t> until_{0};
-  std::atomic<int64_t> pause_{kMinPause};
-  std::atomic<int32_t> cleanRun_{0};
-};
-
 // One helper thread, started on first use, serving one caller at a time. The rows are
 // cut into chunks that both threads take in turn, so the caller never waits for a
 // helper that the system has not scheduled yet: if the helper has not picked the task
@@ -124,8 +91,8 @@ class TBandHelper {
   // paused, or no thread can be started. An exception from a chunk is rethrown here once
   // every chunk is done.
   bool TryRun(const TChunkFn& chunk, int32_t rows, int32_t chunks) {
-    const TClock::time_point start = TClock::now();
-    if (backOff_.Paused(start)) return false;
+    const int64_t start = Now();
+    if (g_backOff.load(std::memory_order_relaxed) && pause_.Paused(start)) return false;
     if (owner_.load(std::memory_order_relaxed) == std::this_thread::get_id()) {
       // Nested calls are turned away before they get here; one that arrives would wait
       // for itself.
@@ -155,12 +122,12 @@ class TBandHelper {
       { std::lock_guard<std::mutex> lock(m_); }
       cv_.notify_one();
     }
-    RunChunks();
+    const int32_t callerChunks = RunChunks(false);
     int32_t expected = kPosted;
     if (!state_.compare_exchange_strong(expected, kIdle)) {
       // The helper took the task and is finishing its last chunk. Should it have been
       // preempted, stop spinning after a while and give the processor up instead.
-      const TClock::time_point ran = TClock::now();
+      const int64_t ran = Now();
       for (int spins = 0; state_.load(std::memory_order_acquire) != kIdle; ++spins) {
         if (spins < kCallerSpins) {
           _mm_pause();
@@ -168,13 +135,17 @@ class TBandHelper {
           std::this_thread::yield();
         }
       }
-      const TClock::time_point done = TClock::now();
-      // Normally the helper's last chunk ends within a chunk or two of the caller's;
-      // much longer means the system took the helper's processor away.
-      if (done - ran > (ran - start) / 8 + kLateSlack) {
-        backOff_.Waited(done);
-      } else {
-        backOff_.Shared();
+      const int64_t done = Now();
+      const TSharedTaskTimes times{.Start = start,
+                                   .Ran = ran,
+                                   .CallerChunks = callerChunks,
+                                   .HelperChunkStart = helperChunkStart_.load(std::memory_order_relaxed),
+                                   .Done = done};
+      if (!HelperWasLate(times)) {
+        pause_.OnTime();
+      } else if (g_backOff.load(std::memory_order_relaxed)) {
+        // Switched off, a late helper leaves nothing behind that could pause a later task.
+        pause_.Late(done);
       }
     }
     if (error_) std::rethrow_exception(std::exchange(error_, nullptr));
@@ -184,16 +155,22 @@ class TBandHelper {
  private:
   static constexpr int32_t kIdle = 0, kPosted = 1, kRunning = 2;
   static constexpr std::chrono::microseconds kStayAwake{1000};
-  static constexpr std::chrono::microseconds kLateSlack{20};
   // Pauses (tens of nanoseconds each) the caller spends waiting for the helper's last
   // chunk before it yields instead.
   static constexpr int kCallerSpins = 4096;
 
-  void RunChunks() {
+  static int64_t Now() {
+    return std::chrono::duration_cast<std::chrono::nanoseconds>(TClock::now().time_since_epoch()).count();
+  }
+
+  // Takes chunks until none is left; returns how many this thread did. The helper stamps
+  // the start of each of its chunks, the caller's measure of whether it was late.
+  int32_t RunChunks(bool onHelper) {
     TInTask inTask;
-    for (;;) {
+    for (int32_t done = 0;; ++done) {
       const int32_t c = next_.fetch_add(1, std::memory_order_relaxed);
-      if (c >= chunks_) return;
+      if (c >= chunks_) return done;
+      if (onHelper) helperChunkStart_.store(Now(), std::memory_order_relaxed);
       const int64_t first = int64_t{rows_} * c / chunks_, last = int64_t{rows_} * (c + 1) / chunks_;
       try {
         (*task_)(static_cast<int32_t>(first), static_cast<int32_t>(last), c);
@@ -250,14 +227,19 @@ class TBandHelper {
 
   void Loop() {
     while (AwaitTask()) {
-      RunChunks();
+      // From the claim on: a helper preempted before its first chunk kept the caller
+      // waiting as much as one preempted inside it.
+      helperChunkStart_.store(Now(), std::memory_order_relaxed);
+      RunChunks(true);
       state_.store(kIdle, std::memory_order_release);
     }
   }
 
   std::atomic<bool> taken_{false};
   std::atomic<std::thread::id> owner_{};
-  TBackOff backOff_;
+  TRowSharingPause pause_;
+  // Written by the helper, read by the caller after the helper's release of state_.
+  std::atomic<int64_t> helperChunkStart_{0};
   std::mutex m_;
   std::condition_variable cv_;
   const TChunkFn* task_ = nullptr;

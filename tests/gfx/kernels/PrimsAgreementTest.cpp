@@ -3,6 +3,9 @@
 // must stay untouched.
 #include <gtest/gtest.h>
 
+#include <sys/mman.h>
+#include <unistd.h>
+
 #include <cstring>
 #include <functional>
 #include <random>
@@ -136,6 +139,29 @@ TEST_P(PrimsAgreement, BitCountCopies) {
       ASSERT_EQ(c.data, d.data) << n;
     }
   }
+}
+
+// The copies between bit counts read whole registers: a source row that ends right before
+// an unreadable page must not be read past its end (a stray read would stop the test).
+TEST_P(PrimsAgreement, BitCountCopiesReadNothingPastTheSourceRow) {
+  const size_t page = static_cast<size_t>(sysconf(_SC_PAGESIZE));
+  void* map = mmap(nullptr, 2 * page, PROT_READ | PROT_WRITE, MAP_PRIVATE | MAP_ANONYMOUS, -1, 0);
+  ASSERT_NE(map, MAP_FAILED);
+  auto* base = static_cast<uint8_t*>(map);
+  std::memset(base, 0x5A, page);
+  ASSERT_EQ(mprotect(base + page, page, PROT_NONE), 0);
+  std::vector<uint8_t> out(4 * 1100), expected(4 * 1100);
+  for (int32_t n : Lengths()) {
+    const uint8_t* src24 = base + page - 3 * static_cast<size_t>(n);
+    Vec().Copy24To32(src24, reinterpret_cast<uint32_t*>(out.data()), n);
+    Ref().Copy24To32(src24, reinterpret_cast<uint32_t*>(expected.data()), n);
+    ASSERT_EQ(out, expected) << n;
+    const auto* src32 = reinterpret_cast<const uint32_t*>(base + page - 4 * static_cast<size_t>(n));
+    Vec().Copy32To24(src32, out.data(), n);
+    Ref().Copy32To24(src32, expected.data(), n);
+    ASSERT_EQ(out, expected) << n;
+  }
+  munmap(map, 2 * page);
 }
 
 TEST_P(PrimsAgreement, AlphaKernels) {
