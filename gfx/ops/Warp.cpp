@@ -1,7 +1,5 @@
 #include "gfx/ops/Warp.h"
 
-#include <emmintrin.h>
-
 #include <algorithm>
 #include <climits>
 #include <cmath>
@@ -130,32 +128,25 @@ void KnotPositions(const double h[8], int32_t y, int32_t x0, int32_t n, bool ver
   const double a = vertical ? h[3] : h[0], b = ((vertical ? h[4] : h[1]) * yc) + (vertical ? h[5] : h[2]);
   const double bw = (h[7] * yc) + 1;
   constexpr double kLimit = 4194304.0 * 256;  // 2^22 positions, in a 256th
+  const auto exact = [&](int32_t x) {
+    const double xc = static_cast<double>(x) + 0.5;
+    double p = ((((a * xc) + b) / ((h[6] * xc) + bw)) - 0.5) * 65536;
+    p = p < kLimit ? p : kLimit;  // a NaN becomes the limit
+    p = p > -kLimit ? p : -kLimit;
+    // Floored by truncating a positive number.
+    return static_cast<int32_t>(static_cast<int64_t>(p + 2 * kLimit) - static_cast<int64_t>(2 * kLimit));
+  };
   const int32_t count = (n + kKnotPixels - 1) / kKnotPixels;
-  lines.resize(3 * static_cast<size_t>(count) + 2);
+  lines.resize(2 * static_cast<size_t>(count));
   int32_t* at = lines.data();
   int32_t* step = at + count;
-  int32_t* knot = step + count;  // count + 1 exact points (and one more made alongside)
-  // The exact points two at a time (the divisions were a tenth of the frame); each step is
-  // rounded as one at a time would round it, and x86-64 always has these instructions.
-  const __m128d va = _mm_set1_pd(a), vb = _mm_set1_pd(b), vc = _mm_set1_pd(h[6]), vw = _mm_set1_pd(bw);
-  const __m128d half = _mm_set1_pd(0.5), scale = _mm_set1_pd(65536), hi = _mm_set1_pd(kLimit), lo = _mm_set1_pd(-kLimit);
-  const __m128d shift = _mm_set1_pd(2 * kLimit), one = _mm_set1_pd(1);
-  for (int32_t k = 0; k <= count; k += 2) {
-    const double x = static_cast<double>(x0 + (k * kKnotPixels)) + 0.5;
-    const __m128d xc = _mm_set_pd(x + kKnotPixels, x);
-    __m128d p = _mm_div_pd(_mm_add_pd(_mm_mul_pd(va, xc), vb), _mm_add_pd(_mm_mul_pd(vc, xc), vw));
-    p = _mm_mul_pd(_mm_sub_pd(p, half), scale);
-    p = _mm_max_pd(_mm_min_pd(p, hi), lo);  // min gives the limit for a NaN
-    // Rounded as the sum with 2 kLimit rounds (taking it off again is exact), then floored.
-    const __m128d r = _mm_sub_pd(_mm_add_pd(p, shift), shift);
-    const __m128d t = _mm_cvtepi32_pd(_mm_cvttpd_epi32(r));
-    const __m128d f = _mm_sub_pd(t, _mm_and_pd(_mm_cmpgt_pd(t, r), one));
-    _mm_storel_epi64(reinterpret_cast<__m128i*>(knot + k), _mm_cvttpd_epi32(f));
-  }
+  int32_t from = exact(x0);
   for (int32_t k = 0; k < count; ++k) {
-    at[k] = knot[k];
+    const int32_t to = exact(x0 + (k + 1) * kKnotPixels);
+    at[k] = from;
     // The step rounded to nearest, an arithmetic shift being a floor.
-    step[k] = static_cast<int32_t>((int64_t{knot[k + 1]} - knot[k] + kKnotPixels / 2) >> 4);
+    step[k] = static_cast<int32_t>((int64_t{to} - from + kKnotPixels / 2) >> 4);
+    from = to;
   }
   line(at, step, n, out);
 }
