@@ -3,7 +3,9 @@
 // at the pose it rests in after 120 ticks, against OpenCV's cubic perspective warp of the
 // same image to the same corners (after clearing the buffer, as the paint leaves nothing
 // of the last frame either). The paint is measured rather than the tick, which need not
-// draw every time.
+// draw every time. The form draws its resting frames on one thread; OpenCV shares its warp
+// among all the processor's cores, so it runs twice: as it comes (`opencv`) and held to one
+// thread (`opencv1`), the like-for-like peer.
 #include <benchmark/benchmark.h>
 
 #include <memory>
@@ -90,8 +92,10 @@ CAPYRA_BENCH(ThumbFrameCapyra1080, "thumb_frame", "capyra");
 CAPYRA_BENCH(ThumbFrameCapyra4k, "thumb_frame_4k", "capyra");
 
 #ifdef CAPYRA_BENCH_OPENCV
-void ThumbFrameOpenCV(benchmark::State& state, bool uhd) {
+void ThumbFrameOpenCV(benchmark::State& state, bool uhd, bool oneThread) {
   TRestingThumb thumb(uhd);
+  const int threads = cv::getNumThreads();
+  if (oneThread) cv::setNumThreads(1);
   const TDIB& src = *thumb.form.FullImage();
   const TRect content = thumb.form.ContentRect();
   TDIB buffer(content.Width(), content.Height(), 32);
@@ -108,11 +112,16 @@ void ThumbFrameOpenCV(benchmark::State& state, bool uhd) {
     cv::warpPerspective(in, out, m, out.size(), cv::INTER_CUBIC, cv::BORDER_TRANSPARENT);
     benchmark::ClobberMemory();
   }
+  cv::setNumThreads(threads);
 }
-void ThumbFrameOpenCV1080(benchmark::State& state) { ThumbFrameOpenCV(state, false); }
-void ThumbFrameOpenCV4k(benchmark::State& state) { ThumbFrameOpenCV(state, true); }
+void ThumbFrameOpenCV1080(benchmark::State& state) { ThumbFrameOpenCV(state, false, false); }
+void ThumbFrameOpenCV4k(benchmark::State& state) { ThumbFrameOpenCV(state, true, false); }
+void ThumbFrameOpenCVOneThread1080(benchmark::State& state) { ThumbFrameOpenCV(state, false, true); }
+void ThumbFrameOpenCVOneThread4k(benchmark::State& state) { ThumbFrameOpenCV(state, true, true); }
 CAPYRA_BENCH(ThumbFrameOpenCV1080, "thumb_frame", "opencv");
 CAPYRA_BENCH(ThumbFrameOpenCV4k, "thumb_frame_4k", "opencv");
+CAPYRA_BENCH(ThumbFrameOpenCVOneThread1080, "thumb_frame", "opencv1");
+CAPYRA_BENCH(ThumbFrameOpenCVOneThread4k, "thumb_frame_4k", "opencv1");
 #endif
 
 }  // namespace

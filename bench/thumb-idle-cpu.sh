@@ -9,7 +9,8 @@
 #   frame     one drawn frame against OpenCV's cubic perspective warp of the same frame
 #             (capyra_bench thumb_frame and thumb_frame_4k, run before the X server
 #             starts): capyra's time in ms and the ratio of the medians and of the fastest
-#             of 5 repetitions (aim: at most 0.12).
+#             of 5 repetitions (aim: at most 0.12), against OpenCV on all cores as it comes
+#             and held to one thread, as the form draws.
 # Figures from /proc (user + system ticks).
 # Usage: bench/thumb-idle-cpu.sh [build-dir]     (default: build)
 set -euo pipefail
@@ -19,21 +20,23 @@ export CAPYRA="$build/capyra"
 [ -x "$CAPYRA" ] || { echo "build capyra first" >&2; exit 1; }
 
 if [ "${2:-}" != "--one" ]; then
-  printf '%-10s %9s %9s %9s %9s   %15s %14s   %9s %12s\n' screen program xserver compmgr desktop "inactive ticks" \
-    "inactive wakes" "frame ms" "frame ratio"
+  printf '%-10s %9s %9s %9s %9s   %15s %14s   %9s %12s %12s\n' screen program xserver compmgr desktop "inactive ticks" \
+    "inactive wakes" "frame ms" "frame ratio" "one thread"
   for size in 1920x1080 3840x2160; do bash "$0" "$build" --one "$size"; done
   exit 0
 fi
 
 SCREEN_SIZE="$3"
-frame_ms=- frame_ratio=-
+frame_ms=- frame_ratio=- frame_ratio1=-
 if [ -x "$build/capyra_bench" ]; then
   op=thumb_frame
   [ "$SCREEN_SIZE" = 3840x2160 ] && op=thumb_frame_4k
   "$build/capyra_bench" --benchmark_filter="^$op/" --benchmark_repetitions=5 --benchmark_enable_random_interleaving=true \
     --benchmark_format=json >"/tmp/thumb-frame-$$.json" 2>/dev/null
-  read -r frame_ms frame_ratio < <(python3 scripts/bench-ratios.py "/tmp/thumb-frame-$$.json" |
-    awk -v op="$op" '$1 == op && $2 == "opencv" {printf "%.2f %s/%s\n", $3 / 1000, $5, $6}')
+  read -r frame_ms frame_ratio frame_ratio1 < <(python3 scripts/bench-ratios.py "/tmp/thumb-frame-$$.json" |
+    awk -v op="$op" '$1 == op && $2 == "opencv" {ms = $3 / 1000; all = $5 "/" $6}
+      $1 == op && $2 == "opencv1" {one = $5 "/" $6}
+      END {printf "%.2f %s %s\n", ms, all, one == "" ? "-" : one}')
   rm -f "/tmp/thumb-frame-$$.json"
 fi
 source tests/e2e/lib.sh
@@ -70,6 +73,6 @@ sleep 10
 i1=$(ticks "$APP_PID") w1=$(wakes "$APP_PID")
 
 awk -v s="$SCREEN_SIZE" -v hz="$hz" -v d="$(echo "$s1 - $s0" | bc)" -v a=$((a1 - a0)) -v x=$((x1 - x0)) \
-  -v c=$((c1 - c0)) -v it=$((i1 - i0)) -v iw=$((w1 - w0)) -v fm="$frame_ms" -v fr="$frame_ratio" 'BEGIN {
+  -v c=$((c1 - c0)) -v it=$((i1 - i0)) -v iw=$((w1 - w0)) -v fm="$frame_ms" -v fr="$frame_ratio" -v f1="$frame_ratio1" 'BEGIN {
     f = 100 / hz / d
-    printf "%-10s %8.1f%% %8.1f%% %8.1f%% %8.1f%%   %15d %14d   %9s %12s\n", s, a * f, x * f, c * f, (a + x + c) * f, it, iw, fm, fr }'
+    printf "%-10s %8.1f%% %8.1f%% %8.1f%% %8.1f%%   %15d %14d   %9s %12s %12s\n", s, a * f, x * f, c * f, (a + x + c) * f, it, iw, fm, fr, f1 }'

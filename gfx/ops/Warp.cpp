@@ -1,6 +1,7 @@
 #include "gfx/ops/Warp.h"
 
 #include <algorithm>
+#include <climits>
 #include <cmath>
 #include <cstring>
 #include <vector>
@@ -88,9 +89,9 @@ bool WarpNearOneToOne(const double h[8], const TPointF dstQuad[4]) {
 
 namespace {
 
-// A tile's ring of row-pass rows (128 KB) stays in the second-level cache; 64 rows are far
-// more than a tile's destination row reaches across at 11 degrees.
-constexpr int32_t kTileColumns = 128;
+// A tile's ring of row-pass rows (128 KB) stays in the second-level cache; 64 rows are
+// more than a tile's destination row reaches across at 11 degrees (54 with the taps).
+constexpr int32_t kTileColumns = 256;
 constexpr int32_t kRingRows = 64;
 
 // Writes zero bytes (transparent black) over pixels [a, b) of a row.
@@ -347,14 +348,21 @@ void WarpQuad(const TDIB& src, TDIB& dest, TRect srcRect, uint32_t interp, const
       };
       int32_t y = 0;
       const auto drawTwoPass = [&](const int32_t* knownPu, const int32_t* pv, int32_t x, int32_t n, uint8_t* out) {
-        int32_t lo = pv[0] >> 8, hi = lo;
-        const auto take = [&](int32_t i) { lo = std::min(lo, pv[i] >> 8), hi = std::max(hi, pv[i] >> 8); };
+        int32_t lo = INT32_MAX, hi = INT32_MIN;
+        const auto take = [&](int32_t v) { lo = std::min(lo, v >> 8), hi = std::max(hi, v >> 8); };
         if (knownPu) {
-          for (int32_t i = 1; i < n; ++i) take(i);
+          for (int32_t i = 0; i < n; ++i) take(pv[i]);
         } else {
-          // Positions along lines between knots: each line's ends are its extremes.
-          for (int32_t i = kKnotPixels; i < n; i += kKnotPixels) take(i - 1), take(i);
-          take(n - 1);
+          // Positions along the lines KnotPositions left in t.lines: each line's ends are its
+          // extremes. Read from the lines: pv was just written by wide stores, and a load
+          // across two of them waits for both.
+          const int32_t lines = (n + kKnotPixels - 1) / kKnotPixels;
+          const int32_t* at = t.lines.data();
+          const int32_t* step = at + lines;
+          for (int32_t k = 0; k < lines; ++k) {
+            take(at[k] >> 8);
+            take((at[k] + (step[k] * (std::min(kKnotPixels, n - k * kKnotPixels) - 1))) >> 8);
+          }
         }
         // Tap rows lo - 1 .. hi + 2, and one more that the vector kernels read at zero weight.
         const int32_t need = lo - 1, needEnd = hi + 4;
