@@ -28,18 +28,22 @@ class TNoRepaints : public TRepaintTarget {
 
 // Zoom 8 around the middle of the screen, the grid at full strength and a one-pixel
 // sample with its cross and readout.
-void MagnifierCapyra(benchmark::State& state) {
-  const TDIBmp& frozen = DesktopPicture(true, 24);
-  TDIBmp frame(kW, kH, 24);
+TMagnifierScene MagnifierScene() {
   InitQuickFonts("/nonexistent/");  // the system's fonts only
-  TQuickOverlayText text;
   TMagnifierScene scene;
-  scene.Frozen = &frozen;
+  scene.Frozen = &DesktopPicture(true, 24);
   scene.Paint = TViewMapping{8, TPointF{8.0 * 1680 - kW / 2, 8.0 * 945 - kH / 2}};
   scene.Filter = TMagnifierFilter::Nearest;
   scene.Sample = TSampleCorners{1700, 950, 1700, 950};
   scene.SampleColor = 0x3C6E9Au;
   scene.FrameCount = 123;
+  return scene;
+}
+
+void MagnifierCapyra(benchmark::State& state) {
+  const TMagnifierScene scene = MagnifierScene();
+  TDIBmp frame(kW, kH, 24);
+  TQuickOverlayText text;
   for (auto _ : state) {
     PaintMagnifier(scene, frame, text);
     benchmark::ClobberMemory();
@@ -50,17 +54,9 @@ CAPYRA_BENCH(MagnifierCapyra, "magnifier4k", "capyra");
 // The same frame as a Wayland compositor is given it: the 24-bit magnifier turned into the
 // 32-bit picture the compositor reads in place (nothing is copied after that).
 void MagnifierWayland(benchmark::State& state) {
-  const TDIBmp& frozen = DesktopPicture(true, 24);
+  const TMagnifierScene scene = MagnifierScene();
   TDIBmp frame(kW, kH, 24), shown(kW, kH, 32);
-  InitQuickFonts("/nonexistent/");
   TQuickOverlayText text;
-  TMagnifierScene scene;
-  scene.Frozen = &frozen;
-  scene.Paint = TViewMapping{8, TPointF{8.0 * 1680 - kW / 2, 8.0 * 945 - kH / 2}};
-  scene.Filter = TMagnifierFilter::Nearest;
-  scene.Sample = TSampleCorners{1700, 950, 1700, 950};
-  scene.SampleColor = 0x3C6E9Au;
-  scene.FrameCount = 123;
   for (auto _ : state) {
     PaintMagnifier(scene, frame, text);
     DrawToDC(frame, shown, 0, 0, frame.BoundsRect());

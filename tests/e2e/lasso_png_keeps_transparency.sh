@@ -11,8 +11,6 @@ printf '[Software\\Capyra]\nAfterCaptureSel=1\nFormatSel=0\n' >"$settings"
 start_capyra /Tray
 wait_for 10 "the program did not register its hot keys" grep -q 'capyra-trace ready' "$WORK/app.log"
 
-# file_alpha FILE X Y: the alpha of one pixel of a picture file.
-file_alpha() { convert "$1" -depth 8 -crop "1x1+$2+$3" -format '%[fx:int(255*a+0.5)]' info:; }
 saved() { ls "$HOME/Desktop"/*.png >/dev/null 2>&1; }
 
 xdotool key Print
@@ -30,13 +28,6 @@ file="$(ls "$HOME/Desktop"/*.png | head -n 1)"
 read -r w h <<<"$(identify -format '%w %h' "$file")"
 # The lasso's bounds (300 x 300) and a margin around them.
 [ "$w" -gt 300 ] && [ "$w" -lt 400 ] && [ "$h" -gt 300 ] && [ "$h" -lt 400 ] || fail "the picture is $w x $h"
-[ "$(identify -format '%[channels]' "$file")" = "srgba" ] || fail "the PNG has no alpha: $(identify -format '%[channels]' "$file")"
-inside="$(file_alpha "$file" $((w / 2)) $((h / 3)))"
-[ "$inside" = 255 ] || fail "inside the lasso the alpha is $inside"
-for corner in "2 2" "$((w - 3)) 2" "2 $((h - 3))" "$((w - 3)) $((h - 3))"; do
-  read -r x y <<<"$corner"
-  a="$(file_alpha "$file" "$x" "$y")"
-  [ "$a" -le 8 ] || fail "outside the lasso at $x,$y the alpha is $a"
-done
+lasso_cut_out "$file"
 app_running || fail "the program ended"
 echo "PASS"

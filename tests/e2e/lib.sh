@@ -197,6 +197,25 @@ PY
 }
 
 # file_pixel FILE X Y: "R G B" of a picture file (its colour, whatever its alpha).
+# file_alpha FILE X Y: the alpha of one pixel of a picture file.
+file_alpha() { convert "$1" -depth 8 -crop "1x1+$2+$3" -format '%[fx:int(255*a+0.5)]' info:; }
+
+# lasso_cut_out FILE: a lasso's picture, W x H: it has an alpha channel, is opaque a third
+# of the way down its middle (inside a lasso of a downward triangle) and transparent at its
+# four corners (outside it); fails the test otherwise.
+lasso_cut_out() {
+  local w h inside x y a corner
+  read -r w h <<<"$(identify -format '%w %h' "$1")"
+  [ "$(identify -format '%[channels]' "$1")" = "srgba" ] || fail "the PNG has no alpha: $(identify -format '%[channels]' "$1")"
+  inside="$(file_alpha "$1" $((w / 2)) $((h / 3)))"
+  [ "$inside" = 255 ] || fail "inside the lasso the alpha is $inside"
+  for corner in "2 2" "$((w - 3)) 2" "2 $((h - 3))" "$((w - 3)) $((h - 3))"; do
+    read -r x y <<<"$corner"
+    a="$(file_alpha "$1" "$x" "$y")"
+    [ "$a" -le 8 ] || fail "outside the lasso at $x,$y the alpha is $a"
+  done
+}
+
 file_pixel() {
   convert "$1" -alpha off -depth 8 -crop "1x1+$2+$3" txt:- | tail -n 1 |
     sed -E 's/.*\(([0-9.]+),([0-9.]+),([0-9.]+).*/\1 \2 \3/' | awk '{printf "%d %d %d\n", $1, $2, $3}'

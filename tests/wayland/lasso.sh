@@ -7,13 +7,9 @@ source "$(dirname "$0")/lib.sh"
 need sway swaybg grim swaymsg wtype dbus-daemon
 wl_prepare
 W=800 H=600
-convert -size "${W}x${H}" plasma:fractal -blur 0x3 -depth 8 "$WORK/background.png"
-cp "$WORK/background.png" "$WL_DIR/background.png"
-start_sway "${W}x${H}" "$WL_DIR/background.png"
+start_blurred_sway "$W" "$H"
 hold_input "$W" "$H"
 start_capyra_tray
-
-file_alpha() { convert "$1" -depth 8 -crop "1x1+$2+$3" -format '%[fx:int(255*a+0.5)]' info:; }
 
 # walk X0 Y0 X1 Y1: the held pointer along a straight line, ten pixels a step.
 walk() {
@@ -44,14 +40,7 @@ read -r lw lh mx my <<<"$(convert "$file" -alpha extract -threshold 1% -format '
   fail "the lasso's opaque part is $lw x $lh in a picture of $w x $h"
 [ "$mx" -eq "$my" ] && [ $((w - lw - mx - mx)) -le 1 ] && [ $((h - lh - my - my)) -le 1 ] ||
   fail "the margins around the lasso differ: $lw x $lh at $mx,$my in $w x $h"
-[ "$(identify -format '%[channels]' "$file")" = "srgba" ] || fail "the PNG has no alpha: $(identify -format '%[channels]' "$file")"
-inside="$(file_alpha "$file" $((w / 2)) $((h / 3)))"
-[ "$inside" = 255 ] || fail "inside the lasso the alpha is $inside"
-for corner in "2 2" "$((w - 3)) 2" "2 $((h - 3))" "$((w - 3)) $((h - 3))"; do
-  read -r x y <<<"$corner"
-  a="$(file_alpha "$file" "$x" "$y")"
-  [ "$a" -le 8 ] || fail "outside the lasso at $x,$y the alpha is $a"
-done
+lasso_cut_out "$file"
 # Inside, the screen's own pixels: the lasso's top-left corner is the screen's (100, 100).
 convert "$file" -alpha off -crop "60x40+$((w / 2 - 30))+$((h / 3 - 20))" +repage "$WORK/inside.png"
 convert "$WORK/background.png" -crop "60x40+$((100 - mx + w / 2 - 30))+$((100 - my + h / 3 - 20))" +repage \

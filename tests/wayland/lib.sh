@@ -64,6 +64,15 @@ start_sway() {
   wait_for 10 "sway does not show the background $2" shows_picture "" "$2"
 }
 
+# start_blurred_sway W H: start_sway on W x H showing a blurred plasma picture, kept as
+# $WORK/background.png and $WL_DIR/background.png (soft enough for loose comparisons of a
+# swaying thumbnail).
+start_blurred_sway() {
+  convert -size "$1x$2" plasma:fractal -blur 0x3 -depth 8 "$WORK/background.png"
+  cp "$WORK/background.png" "$WL_DIR/background.png"
+  start_sway "$1x$2" "$WL_DIR/background.png"
+}
+
 # shows_picture GEOMETRY PICTURE: grim's picture of GEOMETRY ("X,Y WxH"; empty for all
 # outputs) matches PICTURE.
 shows_picture() {

@@ -10,9 +10,7 @@ source "$(dirname "$0")/lib.sh"
 need sway swaybg grim swaymsg wtype dbus-daemon
 wl_prepare
 W=800 H=600
-convert -size "${W}x${H}" plasma:fractal -blur 0x3 -depth 8 "$WORK/background.png"
-cp "$WORK/background.png" "$WL_DIR/background.png"
-start_sway "${W}x${H}" "$WL_DIR/background.png"
+start_blurred_sway "$W" "$H"
 S="${THUMB_SCALE:-1}"
 if [ "$S" != 1 ]; then
   as_wl_user swaymsg output HEADLESS-1 scale "$S" >/dev/null || fail "sway did not take scale $S"

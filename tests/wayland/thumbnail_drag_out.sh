@@ -10,9 +10,7 @@ TARGET="${CAPYRA_WL_DROP_TARGET:-$(dirname "$CAPYRA")/capyra_wl_drop_target}"
 [ -x "$TARGET" ] || fail "the drop target $TARGET is not built"
 wl_prepare
 W=800 H=600
-convert -size "${W}x${H}" plasma:fractal -blur 0x3 -depth 8 "$WORK/background.png"
-cp "$WORK/background.png" "$WL_DIR/background.png"
-start_sway "${W}x${H}" "$WL_DIR/background.png"
+start_blurred_sway "$W" "$H"
 hold_input "$W" "$H"
 # The drop target floats in the bottom-left corner, away from the captured rectangle and
 # above the main window to come; the screen with it is what the capture sees.
