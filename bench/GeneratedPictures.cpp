@@ -21,12 +21,12 @@ uint32_t Mix(uint32_t x) {
   x ^= x >> 16;
   return x;
 }
-uint32_t Noise(int x, int y, uint32_t seed) {
-  return Mix(static_cast<uint32_t>(x) * 0x9E3779B1u ^ static_cast<uint32_t>(y) * 0x85EBCA77u ^ seed);
+uint32_t Noise(int x, int y, uint32_t salt) {
+  return Mix(static_cast<uint32_t>(x) * 0x9E3779B1u ^ static_cast<uint32_t>(y) * 0x85EBCA77u ^ salt);
 }
 // Grain in [-amp, amp], roughly bell-shaped (sum of two uniform draws).
-int Grain(int x, int y, uint32_t seed, int amp) {
-  const uint32_t n = Noise(x, y, seed);
+int Grain(int x, int y, uint32_t salt, int amp) {
+  const uint32_t n = Noise(x, y, salt);
   const int a = static_cast<int>(n & 0xFF), b = static_cast<int>((n >> 8) & 0xFF);
   return (a + b - 255) * amp / 255;
 }

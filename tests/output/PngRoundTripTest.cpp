@@ -38,8 +38,8 @@ bool InflateIdat(const std::string& file, size_t expected, std::vector<uint8_t>&
   return size == expected;
 }
 
-void Noise(TDIB& b, uint32_t seed, int spread) {
-  std::mt19937 rng(seed);
+void Noise(TDIB& b, uint32_t salt, int spread) {
+  std::mt19937 rng(salt);
   for (int32_t y = 0; y < b.Height(); ++y) {
     uint8_t* row = b.ScanLine(y);
     for (int32_t x = 0; x < b.Width() * b.PixelSize(); ++x)

@@ -34,8 +34,8 @@ bool Inflate(const std::vector<uint8_t>& stream, std::vector<uint8_t>& out, size
   return ok;
 }
 
-std::vector<uint8_t> Random(size_t n, uint32_t seed, uint32_t alphabet = 256) {
-  std::mt19937 rng(seed);
+std::vector<uint8_t> Random(size_t n, uint32_t salt, uint32_t alphabet = 256) {
+  std::mt19937 rng(salt);
   std::vector<uint8_t> v(n);
   for (auto& b : v) b = static_cast<uint8_t>(rng() % alphabet);
   return v;
