@@ -65,6 +65,8 @@ menu_open() { [ "$(xdotool search --onlyvisible --name '' 2>/dev/null | wc -l)" 
 wait_for 3 "right click opened no menu" menu_open
 xdotool key r
 wait_for 3 "Discard left the thumbnail on the screen" thumb_gone
-xdotool search --name '^Thumbnail$' >/dev/null 2>&1 && fail "the thumbnail's window still exists"
+# Hidden once faded out, the window is destroyed from the event loop right after.
+thumb_window_gone() { ! xdotool search --name '^Thumbnail$' >/dev/null 2>&1; }
+wait_for 3 "the thumbnail's window still exists" thumb_window_gone
 app_running || fail "the program ended"
 echo "PASS"
