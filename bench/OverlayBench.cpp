@@ -110,7 +110,8 @@ const TLassoScene& Lasso() {
   return scene;
 }
 
-void LassoTickCapyra(benchmark::State& state) {
+// The normal view's repaint of Dirty over the half-drawn lasso, tick after tick.
+void PaintLassoTicks(benchmark::State& state, const TRect& dirty) {
   const TDIBmp& screen = DesktopPicture(true, 32);
   TDIBmp layer(kW, kH, 32), dest(kW, kH, 32);
   TNormalView view;
@@ -118,29 +119,18 @@ void LassoTickCapyra(benchmark::State& state) {
   scene.Screen = &screen;
   scene.Strokes = &Lasso().strokes;
   for (auto _ : state) {
-    view.Paint(scene, layer, dest, Lasso().dirty);
+    view.Paint(scene, layer, dest, dirty);
     benchmark::ClobberMemory();
   }
-  state.counters["pixels"] = static_cast<double>(Lasso().dirty.Width()) * Lasso().dirty.Height();
+  state.counters["pixels"] = static_cast<double>(dirty.Width()) * dirty.Height();
 }
+
+void LassoTickCapyra(benchmark::State& state) { PaintLassoTicks(state, Lasso().dirty); }
 CAPYRA_BENCH(LassoTickCapyra, "lasso_tick", "capyra");
 
 // On Wayland the tick draws into whichever of two pictures the compositor does not hold,
 // so it also catches that picture up with the tick before's change.
-void LassoTickWayland(benchmark::State& state) {
-  const TDIBmp& screen = DesktopPicture(true, 32);
-  TDIBmp layer(kW, kH, 32), dest(kW, kH, 32);
-  TNormalView view;
-  TNormalViewScene scene;
-  scene.Screen = &screen;
-  scene.Strokes = &Lasso().strokes;
-  const TRect both = Union(Lasso().dirty, Lasso().lastDirty);
-  for (auto _ : state) {
-    view.Paint(scene, layer, dest, both);
-    benchmark::ClobberMemory();
-  }
-  state.counters["pixels"] = static_cast<double>(both.Width()) * both.Height();
-}
+void LassoTickWayland(benchmark::State& state) { PaintLassoTicks(state, Union(Lasso().dirty, Lasso().lastDirty)); }
 CAPYRA_BENCH(LassoTickWayland, "lasso_tick", "capyra_wayland");
 
 void LassoTickMemcpy(benchmark::State& state) {
